@@ -79,16 +79,21 @@ std::string_view TrimSpaces(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+bool IsLetter(char c) {
+    return ToLowerAscii(c) >= 'a' && ToLowerAscii(c) <= 'z';
+}
+
 // Servers write the event at a fixed column, so from 1000 minutes on the space after the time
 // stamp is overwritten ("1000:48J;..."). Gives where the event kind starts inside such a word, or
-// 0 when the word is not a time stamp with something glued to it.
+// 0 when the word is not a time stamp with a letter glued to it: a time stamp with seconds
+// ("1:23:45") is a word of its own, followed by the event kind as word 1.
 std::size_t GluedKindStart(std::string_view word) {
     std::size_t i = 0;
     while (i < word.size() && IsDigit(word[i])) {
         ++i;
     }
     if (i == 0 || i + 3 >= word.size() || word[i] != ':' || !IsDigit(word[i + 1]) ||
-        !IsDigit(word[i + 2]) || IsDigit(word[i + 3])) {
+        !IsDigit(word[i + 2]) || !IsLetter(word[i + 3])) {
         return 0;
     }
     return i + 3;

@@ -63,22 +63,37 @@ std::string LogTailer::ReadFile(std::int64_t offset, std::int64_t length) {
 bool LogTailer::NewLogEvent() {
     previousSize_ = currentSize_;
     currentSize_ = GetFileSize();
+    const FileIdentity identity = IdentityOf(loaded_.cod_logfile);
+    const bool replaced = DifferentFiles(identity, identity_);
+    if (identity.known) {
+        identity_ = identity;
+    }
+    if (replaced || currentSize_ < previousSize_) {
+        // Truncated or replaced: what the file holds now is new and starts with a whole line, and a
+        // kept line piece belonged to the old file.
+        partialLine_.clear();
+        skipToLineEnd_ = false;
+        readFrom_ = 0;
+        return currentSize_ > 0;
+    }
     if (currentSize_ > previousSize_) {
         readFrom_ = previousSize_;
         return true;
-    }
-    if (currentSize_ < previousSize_) {
-        // Truncated or replaced: what the file holds now is new, and a kept line piece belonged to
-        // the old file.
-        partialLine_.clear();
-        readFrom_ = 0;
-        return currentSize_ > 0;
     }
     return false;
 }
 
 std::string LogTailer::ReadNewLines() {
     std::string text = partialLine_ + ReadFile(readFrom_, currentSize_ - readFrom_);
+    if (skipToLineEnd_) {
+        const std::size_t lineEnd = text.find('\n');
+        if (lineEnd == std::string::npos) {
+            partialLine_.clear();
+            return {};
+        }
+        text.erase(0, lineEnd + 1);
+        skipToLineEnd_ = false;
+    }
     const std::size_t lastLineFeed = text.rfind('\n');
     if (lastLineFeed == std::string::npos) {
         partialLine_ = std::move(text);
@@ -92,6 +107,18 @@ std::string LogTailer::ReadNewLines() {
 void LogTailer::StartAt(std::int64_t size) {
     currentSize_ = size;
     partialLine_.clear();
+    identity_ = IdentityOf(loaded_.cod_logfile);
+    skipToLineEnd_ = size > 0 && LastByteBefore(size) != '\n';
+}
+
+char LogTailer::LastByteBefore(std::int64_t offset) const {
+    std::ifstream file(std::filesystem::path(loaded_.cod_logfile), std::ios::binary);
+    char byte = '\n';
+    // Unreadable now: the next poll's read reports it; nothing to skip until then.
+    if (file && file.seekg(offset - 1) && file.get(byte)) {
+        return byte;
+    }
+    return '\n';
 }
 
 }  // namespace quorvane

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "bot/log/FileIdentity.h"
+
 namespace quorvane {
 
 struct CoreSwitches;
@@ -24,8 +26,8 @@ class LogTailer {
     // (reported, FatalError set).
     std::string ReadFile(std::int64_t offset, std::int64_t length);
 
-    // Measures the log anew; true when there is something to read: the file grew, or it shrank
-    // (truncated or replaced, as log rotation does) and holds new bytes from its start.
+    // Measures the log anew; true when there is something to read: the file grew, or it shrank or
+    // was replaced by another file (log rotation) and holds new bytes from its start.
     bool NewLogEvent();
 
     // Reads what NewLogEvent found and returns the whole lines of it, each ending in its LF. A line
@@ -34,13 +36,18 @@ class LogTailer {
     std::string ReadNewLines();
 
     // Sets the size from which reading starts: the core start uses the log's size at that moment,
-    // so only what the server appends afterwards is read.
+    // so only what the server appends afterwards is read. When the server is in the middle of a
+    // line at that size, the rest of that line is skipped when it arrives: it belongs to a line
+    // written before the start.
     void StartAt(std::int64_t size);
 
     std::int64_t currentSize() const { return currentSize_; }
     std::int64_t previousSize() const { return previousSize_; }
 
   private:
+    // The byte just before offset (offset > 0); a line feed when it cannot be read.
+    char LastByteBefore(std::int64_t offset) const;
+
     std::function<void(const std::string&)> display_;
     CoreSwitches& switches_;
     const LoadedSettings& loaded_;
@@ -48,6 +55,8 @@ class LogTailer {
     std::int64_t previousSize_ = 0;
     std::int64_t readFrom_ = 0;
     std::string partialLine_;
+    bool skipToLineEnd_ = false;
+    FileIdentity identity_;
 };
 
 }  // namespace quorvane

@@ -167,6 +167,11 @@ void TestLogParser::parsesChunk_data() {
                "4197:48tell;465030;2;ThorN;465030;2;ThorN;testing\n"
                "10021:08ExitLevel: executed\n")
         << QByteArrayList{"join 5 [Thomas Shoot]", "chat 2 [ThorN] [yes]", "map"} << none;
+    QTest::newRow("a time stamp with seconds is word 0, the event kind word 1")
+        << QByteArray(
+               "1:23:45 InitGame: \\g_gametype\\dm\n0:00:12 J;0;4;Anna\n"
+               "12:03:07 say;0;4;Anna;\x15hi\n")
+        << QByteArrayList{"map", "join 4 [Anna]", "chat 4 [Anna] [hi]"} << none;
     QTest::newRow("a join without the guid field reads slot and name from fields 1 and 2")
         << QByteArray("  0:05 J;3;Bob\n") << QByteArrayList{"join 3 [Bob]"} << none;
     QTest::newRow("quit, kill and damage lines of other shapes are skipped")

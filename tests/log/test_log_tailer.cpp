@@ -95,6 +95,43 @@ class TestLogTailer : public QObject {
         QVERIFY(!r.h.bot.switches.FatalError);
     }
 
+    // The core starts while the server has written only part of a line: the rest of that line
+    // arrives later and is skipped, whole lines after it are read.
+    void restOfALineBegunBeforeTheStartIsSkipped_data() {
+        const QByteArray next = QByteArray::fromStdString(SayLine("next"));
+        QTest::addColumn<QByteArrayList>("appends");
+        QTest::newRow("the rest comes with the next line")
+            << QByteArrayList{"f-written\n" + next};
+        QTest::newRow("the rest comes over two polls")
+            << QByteArrayList{"f-writ", "ten\n" + next};
+        QTest::newRow("the line feed alone ends it") << QByteArrayList{"\n", next};
+    }
+    void restOfALineBegunBeforeTheStartIsSkipped() {
+        QFETCH(QByteArrayList, appends);
+        Running r(SayLine("old") + "  1:05 say;123;2;Bob;hal");
+        for (const QByteArray& bytes : appends) {
+            r.Append(bytes.toStdString());
+            r.h.bot.masterTimer.Tick();
+        }
+        QCOMPARE(r.chats, Messages{"next"});
+        QVERIFY(!r.h.bot.switches.FatalError);
+    }
+
+    // Log rotation: a new file takes the log's path and has grown past the old size before the
+    // next poll. It is read from its start, not from the old file's size.
+    void logReplacedByABiggerFileIsReadFromItsStart() {
+        Running r(Filler(5000));
+        const std::string fresh = r.h.Path("games_mp.log.new");
+        WriteBytes(fresh, SayLine("rotated") + Filler(6000));
+        std::filesystem::rename(fresh, r.h.Path("games_mp.log"));
+        r.h.bot.masterTimer.Tick();
+        QCOMPARE(r.chats, Messages{"rotated"});
+        QVERIFY(!r.h.bot.switches.FatalError);
+        r.Append(SayLine("after"));
+        r.h.bot.masterTimer.Tick();
+        QCOMPARE(r.chats, (Messages{"rotated", "after"}));
+    }
+
     void deletedLogStopsTheBot() {
         Running r("");
         std::filesystem::remove(r.h.Path("games_mp.log"));

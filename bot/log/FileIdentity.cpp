@@ -1,0 +1,43 @@
+#include "bot/log/FileIdentity.h"
+
+#include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace quorvane {
+
+FileIdentity IdentityOf(const std::string& path) {
+    FileIdentity identity;
+#ifdef _WIN32
+    // Opened for no access at all, sharing everything, so the server's writes are never disturbed.
+    const std::filesystem::path native(path);
+    HANDLE handle =
+        CreateFileW(native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return identity;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(handle, &info)) {
+        identity.device = info.dwVolumeSerialNumber;
+        identity.file =
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        identity.known = true;
+    }
+    CloseHandle(handle);
+#else
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        identity.device = static_cast<std::uint64_t>(info.st_dev);
+        identity.file = static_cast<std::uint64_t>(info.st_ino);
+        identity.known = true;
+    }
+#endif
+    return identity;
+}
+
+}  // namespace quorvane
