@@ -1,5 +1,5 @@
 #pragma once
-// The rcon datagrams and rules of Parts 6.1 and 6.2 as pure functions: the request bytes, the
+// The rcon datagrams and their rules as pure functions: the request bytes, the
 // reply header, the bad-password phrases, the time-out rule, the end of a status answer and its
 // player lines. The control Varnholt applies them to its sockets; tests and the fuzzer call them
 // directly.

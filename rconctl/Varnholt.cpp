@@ -184,6 +184,9 @@ std::string Varnholt::sendRcon(const std::string& sckRemoteHost, std::int32_t sc
         const Clock::time_point start = Clock::now();  // 1
         replyBuffer.clear();                           // 2
         awaitingReply = true;
+        // A time-out still running from an earlier exchange (one that ended by rconBreak, the
+        // 5000 ms limit, or a reply before its timer started) must not fire in the pump below.
+        Rcon_Timer->stop();
         sockStartup();  // 3
         // 4
         if (!Aim(rSock, sckRemoteHost, sckRemotePort, rTarget_)) {
@@ -279,6 +282,11 @@ void Varnholt::OnRSockError() {
 
 void Varnholt::OnRconTimer() {
     Rcon_Timer->stop();
+    if (!awaitingReply) {
+        // The exchange it was started for has ended: the reply buffer may hold a status answer
+        // by now.
+        return;
+    }
     replyBuffer = std::string(kRconTimeout);
     awaitingReply = false;
     Wake();
@@ -301,7 +309,10 @@ void Varnholt::getStatus(const std::string& RemoteHost, std::int32_t RemotePort,
     QPointer<Varnholt> self(this);
     try {
         replyBuffer.clear();  // 1
-        sockStartup();        // 2
+        // The time-out of an earlier request (left running by a socket error) belongs to it,
+        // even when this one fails before starting its own.
+        StatusSock_Timer->stop();
+        sockStartup();  // 2
         // 3
         if (!Aim(mSock, RemoteHost, RemotePort, mTarget_)) {
             throw ExchangeFailed{};

@@ -1,5 +1,5 @@
 #pragma once
-// The control Varnholt (Parts 6.1 and 6.2): a small window that sends Quake 3 rcon commands over
+// The control Varnholt: a small window that sends Quake 3 rcon commands over
 // UDP (sendRcon, blocking with the host's events running), asks for the player list (getStatus,
 // players reported through events) and ends a wait early (rconBreak). Hosts reach it only
 // through the control model; this header is for the library itself.

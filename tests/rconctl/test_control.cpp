@@ -6,6 +6,7 @@
 #include <QUdpSocket>
 
 #include <chrono>
+#include <thread>
 
 #include "platform/Twips.h"
 #include "tests/rconctl/ControlHost.h"
@@ -81,6 +82,8 @@ class TestControl : public QObject {
     void spoofedDatagramsAreIgnored_data();
     void spoofedDatagramsAreIgnored();
     void hostEventsRunDuringTheWait();
+    void aLeftoverTimeOutDoesNotEndTheNextExchange_data();
+    void aLeftoverTimeOutDoesNotEndTheNextExchange();
 
     // getStatus
     void statusRequestAndReturn();
@@ -96,6 +99,8 @@ class TestControl : public QObject {
     void statusLineLimit();
     void statusSpoofedAnswerIgnored();
     void statusIncompleteAnswerEndsSilently();
+    void aFailedStatusRequestRaisesNoEarlierTimeOut();
+    void statusAnswerOutlivesAnEarlierRconTimeOut();
 };
 
 void TestControl::createdWithTheInitialSettings() {
@@ -391,6 +396,33 @@ void TestControl::hostEventsRunDuringTheWait() {
     QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
 }
 
+void TestControl::aLeftoverTimeOutDoesNotEndTheNextExchange_data() {
+    QTest::addColumn<bool>("breakTheWait");
+    // The host runs its own events inside one of its handlers when the control pumps messages
+    // after sending, so the reply arrives there, before the time-out has started.
+    QTest::newRow("a reply during the first pump") << false;
+    QTest::newRow("rconBreak") << true;
+}
+
+void TestControl::aLeftoverTimeOutDoesNotEndTheNextExchange() {
+    QFETCH(bool, breakTheWait);
+    FakeGameServer server;
+    server.OnCommand("fast", FakeGameServer::Reply("fast\n"));
+    server.OnCommand("next", FakeGameServer::Reply("next\n"));
+    ControlHost host;
+    if (breakTheWait) {
+        QTimer::singleShot(20, host.control->widget(),
+                           [&] { host.control->Invoke(ids::kRconBreak, {}); });
+        QCOMPARE(host.SendRcon(server, "pw", "silent", 100), std::string());
+    } else {
+        QTimer::singleShot(0, host.control->widget(), [] { QTest::qWait(50); });
+        QCOMPARE(host.SendRcon(server, "pw", "fast", 100), std::string("fast\n"));
+    }
+    // A blocking pause of the host handles no events: the 100 ms above run out unseen.
+    std::this_thread::sleep_for(300ms);
+    QCOMPARE(Bytes(host.SendRcon(server, "pw", "next", 2000)), QByteArray("next\n"));
+}
+
 // ---- getStatus ----
 
 void TestControl::statusRequestAndReturn() {
@@ -557,6 +589,41 @@ void TestControl::statusIncompleteAnswerEndsSilently() {
     host.GetStatus(server, "pw", 100);
     QTest::qWait(400);
     QVERIFY(host.events.empty());
+}
+
+void TestControl::aFailedStatusRequestRaisesNoEarlierTimeOut() {
+    ControlHost host;
+    // A socket error leaves the exchange's time-out running ...
+    host.GetStatus("127.0.0.1", FakeGameServer::ClosedPort(), "pw", 200);
+    QVERIFY(host.WaitForEvent(ids::kEventError, 3s));
+    // ... but a later request, even one that fails before it is sent, owns the time-out.
+    host.GetStatus("127.0.0.1", 0, "pw", 200);
+    QTest::qWait(400);
+    QCOMPARE(host.ErrorWords(), (std::vector<std::string>{"RCON_ERROR", "RCON_ERROR"}));
+}
+
+void TestControl::statusAnswerOutlivesAnEarlierRconTimeOut() {
+    FakeGameServer server;
+    const std::string answer = kHead + kAnn + kBigBob + "\n";
+    const std::size_t cut = kHead.size() + 20;  // inside Ann's line
+    server.OnCommand("status",
+                     FakeGameServer::Split({answer.substr(0, cut), answer.substr(cut)}, 400ms));
+    ControlHost host;
+    QTimer::singleShot(20, host.control->widget(),
+                       [&] { host.control->Invoke(ids::kRconBreak, {}); });
+    QCOMPARE(host.SendRcon(server, "pw", "silent", 200), std::string());
+    // The broken exchange's time-out runs out between the two parts of the status answer, which
+    // share the reply buffer with sendRcon.
+    host.GetStatus(server, "pw");
+    const auto names = [&] {
+        QStringList list;
+        for (const auto& item : host.EventsOf(ids::kEventPlayerItem)) {
+            list << QString::fromStdString(item.args[0].Fields()[7].Text());
+        }
+        return list;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"Ann^7", "Big Bob"}), 3000);
+    QVERIFY(host.ErrorWords().empty());
 }
 
 QTEST_MAIN(TestControl)

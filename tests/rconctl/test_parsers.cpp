@@ -1,5 +1,5 @@
 // The pure parts of the control, called directly: basParsers (splitLimited, parsePlayerLine,
-// clearPlayer) and the datagram rules of Parts 6.1 and 6.2.
+// clearPlayer) and the rules of the rcon datagrams.
 
 #include <QtTest>
 
