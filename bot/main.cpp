@@ -3,12 +3,53 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <csignal>
+#include <cstdio>
 
 #include "bot/core/Bot.h"
 #include "bot/ui/FrmFrontend.h"
 
+namespace {
+
+// A bot runs for weeks, often where nobody looks at a desktop. Without a display, and without a
+// platform the user chose, the window runs on the offscreen platform instead of aborting; a display
+// that cannot be reached falls back to it the same way. True when the fallback was offered.
+bool OfferOffscreenPlatform() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        return false;
+    }
+    QByteArray platforms;
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
+        platforms += "wayland;";
+    }
+    if (qEnvironmentVariableIsSet("DISPLAY")) {
+        platforms += "xcb;";
+    }
+    qputenv("QT_QPA_PLATFORM", platforms + "offscreen");
+    return true;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
+    // The status log is also written to standard output; when its reader has gone (a closed pipe or
+    // terminal, a restarted journal) the write fails and the bot goes on.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    const bool offscreenOffered = OfferOffscreenPlatform();
     QApplication app(argc, argv);
+    if (offscreenOffered && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        std::fputs(
+            "No display available: the window runs on the offscreen platform, the status log "
+            "follows here.\n",
+            stdout);
+        std::fflush(stdout);
+    }
     const std::string programFolder =
         QFile::encodeName(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()))
             .toStdString();

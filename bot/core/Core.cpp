@@ -19,7 +19,7 @@ namespace quorvane {
 Core::Core(std::string programFolder, CoreParts parts)
     : programFolder_(std::move(programFolder)), p_(parts) {}
 
-void Core::display(const std::string& msg) {
+void Core::display(const StatusText& msg) {
     p_.frontend.display(msg);
 }
 
@@ -42,7 +42,7 @@ void Core::StartCore() {
         p_.settings.SetPath(SettingsPath());
         p_.frontend.LoadTimersWindow();
         display("Loaded timer module");
-        display("Loading settings from " + p_.settings.path());
+        display("Loading settings from " + StatusText::FromSystem(p_.settings.path()));
         p_.settings.ReadSettingsFile();
         display("Validating settings...");
 
@@ -115,23 +115,26 @@ void Core::ValidateSettings() {
         p_.switches.FatalError = true;
     }
     if (!FileExists(p_.loaded.cod_logfile)) {
-        display("> Config error - cannot find the logfile: " + p_.loaded.cod_logfile);
+        display("> Config error - cannot find the logfile: " +
+                StatusText::FromSystem(p_.loaded.cod_logfile));
         p_.switches.FatalError = true;
     }
     if (!FileExists(p_.loaded.chat_customcommandsfile)) {
         display("> Warning - cannot find the custom commands file: " +
-                p_.loaded.chat_customcommandsfile +
+                StatusText::FromSystem(p_.loaded.chat_customcommandsfile) +
                 ", custom commands have been disabled automatically");
         p_.loaded.chat_customcommands_enabled = false;
     }
     if (!FileExists(p_.loaded.chat_ads_adsfile)) {
-        display("> Warning - cannot find the broadcasts file: " + p_.loaded.chat_ads_adsfile +
+        display("> Warning - cannot find the broadcasts file: " +
+                StatusText::FromSystem(p_.loaded.chat_ads_adsfile) +
                 ", broadcasts have been disabled automatically");
         p_.loaded.chat_ads_enabled = false;
     }
     if (!FileExists(p_.loaded.chat_swearbot_badwordfile) && p_.loaded.chat_swearbot_enabled) {
         display(
-            "> Warning - cannot find the bad words file: " + p_.loaded.chat_swearbot_badwordfile +
+            "> Warning - cannot find the bad words file: " +
+            StatusText::FromSystem(p_.loaded.chat_swearbot_badwordfile) +
             ", badwords have been disabled automatically");
         p_.loaded.chat_swearbot_enabled = false;
     }

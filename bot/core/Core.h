@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "bot/core/StatusText.h"
+
 namespace quorvane {
 
 class ChatCommands;
@@ -50,7 +52,7 @@ class Core {
     std::string SettingsPath() const;
 
   private:
-    void display(const std::string& msg);
+    void display(const StatusText& msg);
     // Ends a start that found FatalError set.
     void CannotContinue();
 

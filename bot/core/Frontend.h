@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "bot/core/StatusText.h"
+
 namespace platform {
 class DispatchObject;
 }
@@ -15,7 +17,7 @@ class Frontend {
     virtual ~Frontend() = default;
 
     // Appends one entry to the status log.
-    virtual void display(const std::string& msg) = 0;
+    virtual void display(const StatusText& msg) = 0;
 
     virtual void SetApplyEnabled(bool enabled) = 0;
 

@@ -18,9 +18,13 @@ QString TimeFormatWithSeconds() {
 
 }  // namespace
 
-std::string TimeOfDayText() {
+QString LocalTimeOfDay() {
     static const QString format = TimeFormatWithSeconds();
-    return QLocale::system().toString(QTime::currentTime(), format).toLocal8Bit().toStdString();
+    return QLocale::system().toString(QTime::currentTime(), format);
+}
+
+std::string TimeOfDayText() {
+    return LocalTimeOfDay().toLocal8Bit().toStdString();
 }
 
 std::string ShortDateText() {

@@ -116,7 +116,7 @@ FrmFrontend::FrmFrontend() {
 
 FrmFrontend::~FrmFrontend() = default;
 
-void FrmFrontend::display(const std::string& msg) {
+void FrmFrontend::display(const StatusText& msg) {
     txtStatus_->display(msg);
 }
 

@@ -29,7 +29,7 @@ class FrmFrontend : public QWidget, public Frontend {
     // The bot whose core Apply restarts; set once by Main after both exist.
     void AttachBot(Bot* bot) { bot_ = bot; }
 
-    void display(const std::string& msg) override;
+    void display(const StatusText& msg) override;
     void SetApplyEnabled(bool enabled) override;
     void LoadTimersWindow() override;
     platform::DispatchObject& RconControl() override;

@@ -21,21 +21,29 @@ QFont LogFont() {
     return font;
 }
 
+// The message as characters: the server's bytes one character each, the system's texts decoded
+// as the system encodes them.
+QString Characters(const StatusText& msg) {
+    QString text;
+    for (const StatusText::Piece& piece : msg.pieces()) {
+        const auto size = static_cast<qsizetype>(piece.bytes.size());
+        text += piece.fromSystem ? QString::fromLocal8Bit(piece.bytes.data(), size)
+                                 : QString::fromLatin1(piece.bytes.data(), size);
+    }
+    return text;
+}
+
 // The box keeps line breaks as paragraphs; CR LF, CR and LF of a message each become one.
-QString ForDisplay(const std::string& text) {
-    QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return shown;
+QString ForDisplay(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
 }
 
 // Standard output takes one line per entry: line breaks inside the message become spaces.
-std::string OneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\r' || c == '\n') {
-            c = ' ';
-        }
-    }
+QString OneLine(QString text) {
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
 }
 
@@ -55,22 +63,30 @@ StatusLog::StatusLog(QWidget* parent) : QPlainTextEdit(parent) {
     setUndoRedoEnabled(false);
 }
 
-void StatusLog::display(const std::string& msg) {
-    const std::string time = TimeOfDayText();
-    log_ += "\r\n[" + time + "] " + msg;
+void StatusLog::display(const StatusText& msg) {
+    const QString time = LocalTimeOfDay();
+    const QString message = Characters(msg);
+    log_ += "\r\n[" + time.toLocal8Bit().toStdString() + "] " + msg.bytes();
 
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     // The log starts with an empty line: the box starts with one empty paragraph, and every entry
     // opens a new one in front of itself.
     cursor.insertBlock();
-    cursor.insertText(ForDisplay("[" + time + "] " + msg));
+    cursor.insertText(QLatin1Char('[') + time + QLatin1String("] ") + ForDisplay(message));
     setTextCursor(cursor);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 
-    const std::string line = "[" + time + "] " + OneLine(msg) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    // The same characters as the box, in the system's encoding. A reader that has gone away (a
+    // closed pipe or terminal) makes the write fail; that is ignored, the box keeps the entry.
+    const QByteArray line =
+        (QLatin1Char('[') + time + QLatin1String("] ") + OneLine(message) + QLatin1Char('\n'))
+            .toLocal8Bit();
+    if (std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout) !=
+            static_cast<std::size_t>(line.size()) ||
+        std::fflush(stdout) != 0) {
+        std::clearerr(stdout);
+    }
 }
 
 }  // namespace quorvane

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <string>
 
+#include "bot/core/StatusText.h"
+
 namespace quorvane {
 
 class StatusLog : public QPlainTextEdit {
@@ -15,9 +17,10 @@ class StatusLog : public QPlainTextEdit {
     // Appends one entry, leaves the caret at the end and echoes the entry to standard output as
     // one line, so a bot on a server without a desktop still reports. Costs the same however long
     // the log has grown: only the new entry is added to the box.
-    void display(const std::string& msg);
+    void display(const StatusText& msg);
 
-    // The whole log exactly as entered, line breaks as CR LF.
+    // The whole log as bytes exactly as entered (the time in the system's encoding), line breaks as
+    // CR LF.
     const std::string& logText() const { return log_; }
 
   private:

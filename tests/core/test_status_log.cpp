@@ -2,20 +2,55 @@
 
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryFile>
 #include <QtTest>
+#include <cstdio>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#include "bot/core/RegionalFormat.h"
 #include "bot/ui/StatusLog.h"
 
 using quorvane::StatusLog;
+using quorvane::StatusText;
+
+namespace {
+
+// Read before the application starts: the desktop writes the time of day in Greek, whose day-half
+// marks are letters outside Latin-1.
+const bool kGreekTimeFormat = qputenv("LC_TIME", "el_GR.UTF-8");
+
+// What `write` put on standard output.
+QByteArray StandardOutputOf(const std::function<void()>& write) {
+    QTemporaryFile capture;
+    if (!capture.open()) {
+        return {};
+    }
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(capture.handle(), STDOUT_FILENO);
+    write();
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll();
+}
+
+}  // namespace
 
 class TestStatusLog : public QObject {
     Q_OBJECT
 
-    // The log with every time stamp replaced by T, so texts can be compared exactly.
+    // A text with every time stamp replaced by T, so texts can be compared exactly.
+    static QString Stamped(QString text) {
+        static const QRegularExpression stamp(QStringLiteral("(\r?\n)\\[[^\\]\r\n]+\\] "));
+        return text.replace(stamp, QStringLiteral("\\1[T] "));
+    }
     static QString Stamped(const StatusLog& log) {
-        QString text = QString::fromLatin1(log.logText().c_str());
-        static const QRegularExpression stamp(QStringLiteral("\r\n\\[[^\\]\r\n]+\\] "));
-        return text.replace(stamp, QStringLiteral("\r\n[T] "));
+        return Stamped(QString::fromLatin1(log.logText().c_str()));
     }
 
   private Q_SLOTS:
@@ -42,9 +77,8 @@ class TestStatusLog : public QObject {
         }
         QCOMPARE(Stamped(log), text);
         // The box shows the same lines.
-        QString shown = QString::fromLatin1(log.logText().c_str());
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QCOMPARE(log.toPlainText(), shown);
+        QCOMPARE(Stamped(log.toPlainText()),
+                 QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCOMPARE(log.textCursor().position(), log.document()->characterCount() - 1);
     }
 
@@ -69,6 +103,34 @@ class TestStatusLog : public QObject {
         QCOMPARE(log.verticalScrollBar()->value(), log.verticalScrollBar()->maximum());
         QVERIFY(log.isReadOnly());
         QCOMPARE(log.lineWrapMode(), QPlainTextEdit::NoWrap);
+    }
+
+    // Texts from the system (the time of day, a path) show as the system writes them; the server's
+    // bytes show one character each; standard output gets the same characters as the box.
+    void systemTextsShowAsTheSystemWritesThem() {
+        QVERIFY(kGreekTimeFormat);
+        const QString time = quorvane::LocalTimeOfDay();
+        if (std::all_of(time.begin(), time.end(), [](QChar c) { return c.unicode() < 0x100; })) {
+            QSKIP("this system does not write the time of day with letters outside Latin-1");
+        }
+        const QString folder = QStringLiteral("/srv/\u039A\u03CE\u03B4\u03B9\u03BA\u03B1\u03C2");
+        StatusLog log;
+        const QByteArray out = StandardOutputOf([&] {
+            log.display("Loading settings from " +
+                        StatusText::FromSystem(folder.toLocal8Bit().toStdString()) +
+                        " name \xC4\xE9");
+        });
+        const QString entry = log.toPlainText().section(QLatin1Char('\n'), -1);
+        static const QRegularExpression shape(QStringLiteral("^\\[(.+)\\] (.*)$"));
+        const QRegularExpressionMatch parts = shape.match(entry);
+        QVERIFY2(parts.hasMatch(), qPrintable(entry));
+        QCOMPARE(parts.captured(2), QStringLiteral("Loading settings from ") + folder +
+                                        QString::fromLatin1(" name \xC4\xE9"));
+        const QString shownTime = parts.captured(1);
+        QVERIFY2(!std::all_of(shownTime.begin(), shownTime.end(),
+                              [](QChar c) { return c.unicode() < 0x100; }),
+                 qPrintable(shownTime));
+        QCOMPARE(QString::fromLocal8Bit(out), entry + QLatin1Char('\n'));
     }
 
     void bytesAboveAsciiSurvive() {
