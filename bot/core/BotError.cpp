@@ -5,6 +5,16 @@
 
 namespace quorvane {
 
+BotError BotError::FromFileError(const std::error_code& error) {
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+        return FileNotFound();
+    }
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
+        return PathFileAccess();
+    }
+    return {kErrOtherFailure, error.message()};
+}
+
 BotError CurrentError() {
     try {
         throw;

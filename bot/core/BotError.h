@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace quorvane {
 
@@ -14,6 +16,7 @@ enum ErrorNumber : int {
     kErrTypeMismatch = 13,
     kErrFileNotFound = 53,
     kErrInputPastEnd = 62,
+    kErrPathFileAccess = 75,
 };
 
 class BotError : public std::runtime_error {
@@ -24,14 +27,32 @@ class BotError : public std::runtime_error {
     int number() const { return number_; }
     std::string description() const { return what(); }
 
+    // Where the error arose, for the admin to find it, e.g. "settings.txt line 3"; empty when there
+    // is nothing to add. The description never holds it, so "number description" stays the same;
+    // a handler that has a hint may show it on a line of its own.
+    const std::string& hint() const { return hint_; }
+    BotError WithHint(std::string hint) const {
+        BotError error = *this;
+        error.hint_ = std::move(hint);
+        return error;
+    }
+
     static BotError FileNotFound() { return {kErrFileNotFound, "File not found"}; }
+    static BotError PathFileAccess() { return {kErrPathFileAccess, "Path/File access error"}; }
     static BotError InputPastEnd() { return {kErrInputPastEnd, "Input past end of file"}; }
     static BotError TypeMismatch() { return {kErrTypeMismatch, "Type mismatch"}; }
     static BotError Overflow() { return {kErrOverflow, "Overflow"}; }
     static BotError OutOfRange() { return {kErrOutOfRange, "Subscript out of range"}; }
 
+    // The error for a file or folder the system would not open or read, from the reason the system
+    // gave: a missing file or folder is FileNotFound, a refusal (permissions, or on Windows a file
+    // another program holds) is PathFileAccess, anything else is kErrOtherFailure with the
+    // system's own text.
+    static BotError FromFileError(const std::error_code& error);
+
   private:
     int number_;
+    std::string hint_;
 };
 
 // The error being handled, as a BotError: inside a catch block, any other exception becomes

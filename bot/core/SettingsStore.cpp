@@ -19,25 +19,31 @@ bool KeysMatch(const std::string& a, const std::string& b) {
 }  // namespace
 
 void SettingsStore::ReadSettingsFile() {
-    const std::string text = ReadWholeFile(path_);
-    const std::size_t lines = CountTextLines(text);
-    std::vector<SettingEntry> table(lines);
-    ListInput input(text);
-    for (SettingEntry& entry : table) {
-        entry.key = input.ReadField();
-        entry.value = input.ReadField();
+    ReadSettingsText(ReadWholeFile(path_));
+}
+
+void SettingsStore::ReadSettingsText(std::string_view text) {
+    auto pairs = ReadFieldPairs(text, "settings.txt");
+    std::vector<SettingEntry> table;
+    table.reserve(pairs.size());
+    for (auto& [key, value] : pairs) {
+        table.push_back({std::move(key), std::move(value)});
     }
     entries_ = std::move(table);
 }
 
-void SettingsStore::WriteSettingsFile() const {
+std::string SettingsStore::SettingsText() const {
     std::string text;
     for (const SettingEntry& entry : entries_) {
         if (!entry.key.empty()) {
             text += '"' + entry.key + "\",\"" + entry.value + "\"\r\n";
         }
     }
-    WriteFileAtomically(path_, text, /*ownerOnly=*/true);
+    return text;
+}
+
+void SettingsStore::WriteSettingsFile() const {
+    WriteFileAtomically(path_, SettingsText(), /*ownerOnly=*/true);
 }
 
 std::size_t SettingsStore::Find(const std::string& key) const {

@@ -3,6 +3,7 @@
 // key with a default and changed by key, every change rewriting the whole file.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvane {
@@ -18,13 +19,24 @@ class SettingsStore {
     void SetPath(std::string path) { path_ = std::move(path); }
     const std::string& path() const { return path_; }
 
-    // Replaces the table by the file's pairs. Errors (missing file, input past end) go to the
-    // caller; the table then stays as it was.
+    // Replaces the table by the file's pairs (ReadSettingsText of the file's bytes). Errors
+    // (missing file, refused file, input past end) go to the caller; the table then stays as it
+    // was.
     void ReadSettingsFile();
 
-    // Rewrites the file from the table, skipping entries with an empty key. The file is replaced
-    // atomically and kept private to its owner: it holds the rcon password.
+    // Replaces the table by the pairs of settings.txt's text, a "key","value" pair a line read by
+    // fields (ReadFieldPairs): lines that are empty or hold only blanks are skipped. A text that
+    // ends early is the input-past-end error, its hint "settings.txt line N" naming the line where
+    // the missing field belongs; the table then stays as it was.
+    void ReadSettingsText(std::string_view text);
+
+    // Rewrites the file from the table (SettingsText). The file is replaced atomically and kept
+    // private to its owner: it holds the rcon password.
     void WriteSettingsFile() const;
+
+    // The file's text for the table: a "key","value" pair a line, ended by CR LF, in the table's
+    // order, entries with an empty key left out.
+    std::string SettingsText() const;
 
     // The value of the first entry whose key matches ignoring letter case, else the default.
     std::string GetSetting(const std::string& key, const std::string& defaultValue) const;

@@ -4,6 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#ifdef _WIN32
+#include <filesystem>
+#endif
 
 #include "bot/core/BotError.h"
 
@@ -14,15 +22,68 @@ QString ToQtPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Opened with the C library rather than QFile: its failure leaves the system's reason in errno on
+// every platform (on Windows the C runtime turns the system's error codes into errno values),
+// where QFile only says that opening failed.
+std::unique_ptr<std::FILE, CloseFile> OpenForReading(const std::string& path) {
+#ifdef _WIN32
+    // The path's bytes are in the system's code page, as QFile::decodeName takes them.
+    return std::unique_ptr<std::FILE, CloseFile>(
+        _wfopen(std::filesystem::path(path).c_str(), L"rb"));
+#else
+    return std::unique_ptr<std::FILE, CloseFile>(std::fopen(path.c_str(), "rb"));
+#endif
+}
+
+// The failure the C library has just reported.
+BotError LastFileError() {
+    return BotError::FromFileError(
+        std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
+}
+
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
-    QFile file(ToQtPath(path));
-    if (path.empty() || QFileInfo(file).isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (path.empty() || QFileInfo(ToQtPath(path)).isDir()) {
         throw BotError::FileNotFound();
     }
-    const QByteArray bytes = file.readAll();
-    return bytes.toStdString();
+    errno = 0;
+    const auto file = OpenForReading(path);
+    if (!file) {
+        throw LastFileError();
+    }
+    std::string bytes;
+    char buffer[64 * 1024];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        bytes.append(buffer, got);
+    }
+    if (std::ferror(file.get())) {
+        throw LastFileError();
+    }
+    const std::size_t mark = bytes.size() - WithoutByteOrderMark(bytes).size();
+    bytes.erase(0, mark);
+    return bytes;
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kMark.size()) == kMark) {
+        text.remove_prefix(kMark.size());
+    }
+    return text;
 }
 
 std::size_t CountTextLines(std::string_view text) {
@@ -47,6 +108,23 @@ std::size_t CountLines(const std::string& path) {
     return CountTextLines(ReadWholeFile(path));
 }
 
+std::size_t CountFilledLines(std::string_view text) {
+    std::size_t lines = 0;
+    bool filled = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsLineEnd(text[i])) {
+            lines += filled ? 1 : 0;
+            filled = false;
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else if (!IsBlank(text[i])) {
+            filled = true;
+        }
+    }
+    return lines + (filled ? 1 : 0);
+}
+
 std::string FixTrailingSlash(const std::string& folder) {
     const char separator = QDir::separator().toLatin1();
     if (!folder.empty() && folder.back() == separator) {
@@ -61,6 +139,10 @@ bool FileExists(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes, bool ownerOnly) {
     QSaveFile file(ToQtPath(path));
+    // A folder the bot may not write to, holding a settings file it may, still lets it save: the
+    // file is then rewritten in place. Qt takes this path only when creating the temporary file is
+    // refused, so everywhere else the replace stays atomic.
+    file.setDirectWriteFallback(true);
     const auto fail = [&path](const QString& reason) {
         return BotError(kErrOtherFailure,
                         "Cannot write " + path + ": " + reason.toLocal8Bit().toStdString());
@@ -68,8 +150,9 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes, bool
     if (!file.open(QIODevice::WriteOnly)) {
         throw fail(file.errorString());
     }
-    // Set on the temporary file before it takes the file's place, so the content is never readable
-    // by others, not even for a moment.
+    // Set on the temporary file before it takes the file's place (or, rewritten in place, on the
+    // file before its new content goes in), so the content is never readable by others, not even
+    // for a moment.
     if (ownerOnly) {
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }

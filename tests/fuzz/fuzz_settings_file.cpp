@@ -1,12 +1,13 @@
 // Feeds arbitrary bytes to the settings file reader, as a hand-edited settings.txt could hold
 // them. The reader may only fill the table or fail with its own error; a table it fills writes
-// back and reads again to the same table.
+// back and reads again to the same table. All in memory, through the functions the file reads and
+// writes use, so the run is not held up by the disk.
 
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bot/core/BotError.h"
@@ -14,17 +15,19 @@
 #include "bot/core/TextFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static QTemporaryDir dir;
-    static const std::string path = dir.filePath(QStringLiteral("settings.txt")).toStdString();
-    quorvane::WriteFileAtomically(path, std::string(reinterpret_cast<const char*>(data), size),
-                                  true);
+    // As ReadWholeFile hands the file's bytes to the reader: without a byte-order mark.
+    const std::string_view file =
+        quorvane::WithoutByteOrderMark({reinterpret_cast<const char*>(data), size});
 
     quorvane::SettingsStore store;
-    store.SetPath(path);
     try {
-        store.ReadSettingsFile();
-    } catch (const quorvane::BotError&) {
-        return 0;  // the reader's own error: input past end of file
+        store.ReadSettingsText(file);
+    } catch (const quorvane::BotError& e) {
+        // The reader's own error: input past end of file, naming the line.
+        if (e.number() != quorvane::kErrInputPastEnd || e.hint().empty()) {
+            std::abort();
+        }
+        return 0;
     }
     // Keys and values without quotes or line ends (which the format cannot hold) survive a write
     // and a read unchanged.
@@ -42,10 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!allClean) {
         return 0;
     }
-    store.WriteSettingsFile();
     quorvane::SettingsStore again;
-    again.SetPath(path);
-    again.ReadSettingsFile();
+    again.ReadSettingsText(store.SettingsText());
     if (again.entries().size() != expected.size()) {
         std::abort();
     }
