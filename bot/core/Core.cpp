@@ -97,10 +97,20 @@ void Core::StartCore() {
         p_.frontend.SetApplyEnabled(true);
     } catch (...) {
         const BotError error = CurrentError();
+        ExplainLoadError(error, stage);
         display("> An error occurred while loading: " + NumberAndDescription(error) + " (" + stage +
                 ")");
         p_.switches.FatalError = true;
         p_.frontend.SetApplyEnabled(true);
+    }
+}
+
+void Core::ExplainLoadError(const BotError& error, const std::string& stage) {
+    if (stage.empty() && error.number() == kErrFileNotFound && !FileExists(p_.settings.path())) {
+        display("> No settings file found: create " + StatusText::FromSystem(p_.settings.path()) +
+                " with one \"key\",\"value\" pair per line");
+    } else if (!error.hint().empty()) {
+        display("> The error arose at " + error.hint());
     }
 }
 
@@ -132,10 +142,9 @@ void Core::ValidateSettings() {
         p_.loaded.chat_ads_enabled = false;
     }
     if (!FileExists(p_.loaded.chat_swearbot_badwordfile) && p_.loaded.chat_swearbot_enabled) {
-        display(
-            "> Warning - cannot find the bad words file: " +
-            StatusText::FromSystem(p_.loaded.chat_swearbot_badwordfile) +
-            ", badwords have been disabled automatically");
+        display("> Warning - cannot find the bad words file: " +
+                StatusText::FromSystem(p_.loaded.chat_swearbot_badwordfile) +
+                ", badwords have been disabled automatically");
         p_.loaded.chat_swearbot_enabled = false;
     }
     if (ToWholeNumber16(p_.settings.GetSetting("log_interval", "5000")) < 2000) {

@@ -9,6 +9,7 @@
 
 namespace quorvane {
 
+class BotError;
 class ChatCommands;
 class Frontend;
 class LogTailer;
@@ -53,6 +54,9 @@ class Core {
 
   private:
     void display(const StatusText& msg);
+    // One line in an admin's words before the load error: what is missing, or where the error
+    // arose.
+    void ExplainLoadError(const BotError& error, const std::string& stage);
     // Ends a start that found FatalError set.
     void CannotContinue();
 

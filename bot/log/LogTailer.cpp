@@ -1,5 +1,6 @@
 #include "bot/log/LogTailer.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -9,16 +10,6 @@
 #include "bot/core/LoadedSettings.h"
 
 namespace quorvane {
-namespace {
-
-BotError FileError(const std::error_code& error) {
-    if (error == std::errc::no_such_file_or_directory) {
-        return BotError::FileNotFound();
-    }
-    return {kErrOtherFailure, error.message()};
-}
-
-}  // namespace
 
 LogTailer::LogTailer(std::function<void(const std::string&)> display, CoreSwitches& switches,
                      const LoadedSettings& loaded)
@@ -30,7 +21,7 @@ std::int64_t LogTailer::GetFileSize() {
         const std::filesystem::path path(loaded_.cod_logfile);
         const std::uintmax_t size = std::filesystem::file_size(path, error);
         if (error) {
-            throw FileError(error);
+            throw BotError::FromFileError(error);
         }
         return static_cast<std::int64_t>(size);
     } catch (...) {
@@ -42,9 +33,11 @@ std::int64_t LogTailer::GetFileSize() {
 
 std::string LogTailer::ReadFile(std::int64_t offset, std::int64_t length) {
     try {
+        errno = 0;
         std::ifstream file(std::filesystem::path(loaded_.cod_logfile), std::ios::binary);
         if (!file) {
-            throw BotError::FileNotFound();
+            // The stream keeps no reason of its own; the system's is in errno.
+            throw BotError::FromFileError(std::error_code(errno, std::generic_category()));
         }
         std::string text(static_cast<std::size_t>(length), '\0');
         file.seekg(offset);

@@ -28,6 +28,21 @@ bool StartsWith(const std::string& text, const char* prefix) {
 RconGateway::RconGateway(Frontend& frontend, CoreSwitches& switches, const LoadedSettings& loaded)
     : frontend_(frontend), switches_(switches), loaded_(loaded) {}
 
+void RconGateway::ExplainControlFailure(const std::string& reply) {
+    if (reply == "RCON_BADPASS") {
+        frontend_.display(loaded_.cod_rconpassword.empty()
+                              ? "> No rcon password is set: add the server's rcon password to "
+                                "settings.txt as cod_rconpassword"
+                              : "> The game server rejected the rcon password: check "
+                                "cod_rconpassword in settings.txt");
+    } else if (reply == "RCON_ERROR") {
+        frontend_.display("> The rcon request to " + loaded_.cod_serverip + " port " +
+                          std::to_string(loaded_.cod_serverport) +
+                          " could not be sent or was refused: check cod_serverip and "
+                          "cod_serverport in settings.txt, and that the game server runs");
+    }
+}
+
 std::string RconGateway::RconExec(const std::string& password, const std::string& command,
                                   const std::string& host, int port) {
     WaitSeconds(commandPause_, false);
@@ -66,6 +81,7 @@ std::string RconGateway::RconQuery(const std::string& command) {
             return {};
         }
         if (reply != "NO_RESPONSE") {
+            ExplainControlFailure(reply);
             return ReplyValue(reply);
         }
         frontend_.display("> Warning: No rcon response recieved");

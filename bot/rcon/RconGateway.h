@@ -29,6 +29,10 @@ class RconGateway {
     void SetCommandPauseForTests(double seconds) { commandPause_ = seconds; }
 
   private:
+    // The control's own failure words hold no value; an admin reads what to fix before the error
+    // that follows.
+    void ExplainControlFailure(const std::string& reply);
+
     Frontend& frontend_;
     CoreSwitches& switches_;
     const LoadedSettings& loaded_;

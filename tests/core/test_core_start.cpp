@@ -14,6 +14,7 @@ using namespace quorvane;
 using quorvane::test::BotHarness;
 using quorvane::test::ReadBytes;
 using quorvane::test::WriteBytes;
+using quorvane::testing::FakeGameServer;
 using Messages = std::vector<std::string>;
 
 class TestCoreStart : public QObject {
@@ -29,11 +30,67 @@ class TestCoreStart : public QObject {
         BotHarness h;
         h.bot.core.StartCore();
         Messages expected = Opening(h);
+        expected.push_back("> No settings file found: create " + h.Path("settings.txt") +
+                           " with one \"key\",\"value\" pair per line");
         expected.push_back("> An error occurred while loading: 53 File not found ()");
         QCOMPARE(h.Messages(), expected);
         QVERIFY(!h.bot.switches.CoreActive);
         QVERIFY(h.bot.switches.FatalError);
         QVERIFY(h.window.cmdApply().isEnabled());
+    }
+
+    // A line that cannot be read is named before the error, blank lines counted as the editor
+    // shows them.
+    void unreadableSettingsLineIsNamed() {
+        BotHarness h;
+        WriteBytes(h.Path("settings.txt"), "\"log_interval\",\"5000\"\r\n\r\n\"cod_logfile\"\r\n");
+        h.bot.core.StartCore();
+        const Messages messages = h.Messages();
+        QVERIFY(messages.size() >= 2);
+        QCOMPARE(Messages(messages.end() - 2, messages.end()),
+                 (Messages{"> The error arose at settings.txt line 3",
+                           "> An error occurred while loading: 62 Input past end of file ()"}));
+    }
+
+    // What goes wrong on a first run ends the start with the out-of-range error of the reply that
+    // holds no value; the line before it says what to fix.
+    void firstRunErrorsSayWhatToFix_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("closedPort");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("the server rejects the rcon password")
+            << QStringLiteral("wrong") << false
+            << QStringLiteral(
+                   "> The game server rejected the rcon password: check cod_rconpassword in "
+                   "settings.txt");
+        QTest::newRow("no rcon password in the settings")
+            << QString() << false
+            << QStringLiteral(
+                   "> No rcon password is set: add the server's rcon password to settings.txt as "
+                   "cod_rconpassword");
+        QTest::newRow("nothing listens on the server's port")
+            << QStringLiteral("secret") << true
+            << QStringLiteral(
+                   "> The rcon request to 127.0.0.1 port %1 could not be sent or was refused: "
+                   "check cod_serverip and cod_serverport in settings.txt, and that the game "
+                   "server runs");
+    }
+    void firstRunErrorsSayWhatToFix() {
+        QFETCH(QString, password);
+        QFETCH(bool, closedPort);
+        QFETCH(QString, cause);
+        BotHarness h;
+        h.server.RequirePassword("secret");
+        const std::int32_t port = closedPort ? FakeGameServer::ClosedPort() : h.server.port();
+        h.PrepareFolder({{"cod_rconpassword", password.toStdString()},
+                         {"cod_serverport", std::to_string(port)}});
+        h.bot.core.StartCore();
+        const Messages messages = h.Messages();
+        QVERIFY(messages.size() >= 2);
+        QCOMPARE(Messages(messages.end() - 2, messages.end()),
+                 (Messages{cause.arg(port).toStdString(),
+                           "> An error occurred while loading: 9 Subscript out of range (0-2)"}));
+        QVERIFY(!h.bot.switches.CoreActive);
     }
 
     void emptyLogPathReportsBothConfigErrorsThenCannotContinue() {

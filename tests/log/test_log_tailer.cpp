@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tests/support/BotHarness.h"
+#include "tests/support/OrdinaryUser.h"
 
 using namespace quorvane;
 using quorvane::test::AppendBytes;
@@ -100,10 +101,8 @@ class TestLogTailer : public QObject {
     void restOfALineBegunBeforeTheStartIsSkipped_data() {
         const QByteArray next = QByteArray::fromStdString(SayLine("next"));
         QTest::addColumn<QByteArrayList>("appends");
-        QTest::newRow("the rest comes with the next line")
-            << QByteArrayList{"f-written\n" + next};
-        QTest::newRow("the rest comes over two polls")
-            << QByteArrayList{"f-writ", "ten\n" + next};
+        QTest::newRow("the rest comes with the next line") << QByteArrayList{"f-written\n" + next};
+        QTest::newRow("the rest comes over two polls") << QByteArrayList{"f-writ", "ten\n" + next};
         QTest::newRow("the line feed alone ends it") << QByteArrayList{"\n", next};
     }
     void restOfALineBegunBeforeTheStartIsSkipped() {
@@ -144,6 +143,27 @@ class TestLogTailer : public QObject {
         QCOMPARE(r.h.Messages().back(), std::string("> Fatal error detected, shutting down."));
         QVERIFY(!r.h.bot.masterTimer.Enabled());
         QVERIFY(r.h.bot.switches.CoreActive);  // only Apply brings the bot back
+    }
+
+    // A log the bot may not read is an access problem for the admin to fix, not a missing file.
+    void logWithoutReadPermissionReportsTheAccessError() {
+        Running r("");
+        namespace fs = std::filesystem;
+        fs::permissions(r.h.folder.path().toStdString(), fs::perms::others_exec,
+                        fs::perm_options::add);
+        fs::permissions(r.h.Path("games_mp.log"), fs::perms::owner_write);
+        r.Append(SayLine("hidden"));
+        const auto mark = r.h.Mark();
+        {
+            quorvane::test::AsOrdinaryUser user;
+            if (!user.permissionsApply()) {
+                QSKIP("file permissions cannot be shown here");
+            }
+            r.h.bot.masterTimer.Tick();
+        }
+        QCOMPARE(r.h.MessagesSince(mark),
+                 Messages{"> ReadFile caught an error: 75 Path/File access error"});
+        QVERIFY(r.h.bot.switches.FatalError);
     }
 
     void unreadableCompleteLineStopsTheBotAtTheNextTick() {
