@@ -5,8 +5,9 @@
 namespace quorvane {
 namespace {
 
-std::function<void(const std::string&)> DisplayOf(Frontend& frontend) {
-    return [&frontend](const std::string& msg) { frontend.display(msg); };
+// Works for the modules that report plain texts and for those that report StatusText.
+auto DisplayOf(Frontend& frontend) {
+    return [&frontend](const StatusText& msg) { frontend.display(msg); };
 }
 
 }  // namespace
@@ -19,10 +20,27 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
       tailer(DisplayOf(frontend), switches, loaded),
       parser(DisplayOf(frontend), switches.FatalError, serverInfoCache.PrivateSlots),
       masterTimer(DisplayOf(frontend), switches, loaded, tailer, parser),
-      core(programFolder_, CoreParts{frontend, settings, loaded, switches, masterTimer, tailer,
-                                     gateway, serverInfo, serverInfoCache, chat}) {
+      customCommands(chat, loaded, serverInfoCache),
+      badWords(
+          chat, loaded, serverInfoCache, DisplayOf(frontend),
+          [this](const std::string& text, const PlayerRef& player) {
+              customCommands.HandleCommand(text, player);
+          },
+          [this](const PlayerRef& player) { return parser.IsPrivateSlot(player); }),
+      arrivals(chat, loaded, badWords),
+      broadcasts(chat, loaded, serverInfoCache, DisplayOf(frontend)),
+      core(programFolder_,
+           CoreParts{frontend, settings, loaded, switches, masterTimer, tailer, gateway, serverInfo,
+                     serverInfoCache, chat, broadcasts, badWords, customCommands}) {
     // Map starts and ends in the log move the current map in the rotation.
     parser.Handlers().RefreshMapName = [this] { serverInfo.RefreshMapName(); };
+    parser.Handlers().OnChat = [this](const PlayerRef& player, const std::string& text) {
+        badWords.OnChat(player, text);
+    };
+    parser.Handlers().OnPlayerJoin = [this](const PlayerRef& player) {
+        arrivals.OnPlayerJoin(player);
+    };
+    masterTimer.PostNextBroadcast = [this] { broadcasts.PostNextBroadcast(); };
 }
 
 }  // namespace quorvane

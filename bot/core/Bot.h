@@ -9,6 +9,10 @@
 #include "bot/core/LoadedSettings.h"
 #include "bot/core/ServerInfoCache.h"
 #include "bot/core/SettingsStore.h"
+#include "bot/features/BadWordFilter.h"
+#include "bot/features/Broadcasts.h"
+#include "bot/features/CustomCommands.h"
+#include "bot/features/PlayerArrivals.h"
 #include "bot/log/LogParser.h"
 #include "bot/log/LogTailer.h"
 #include "bot/log/MasterTimer.h"
@@ -43,6 +47,10 @@ class Bot {
     LogTailer tailer;
     LogParser parser;
     MasterTimer masterTimer;
+    CustomCommands customCommands;
+    BadWordFilter badWords;
+    PlayerArrivals arrivals;
+    Broadcasts broadcasts;
     Core core;
 };
 

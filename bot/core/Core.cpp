@@ -9,6 +9,9 @@
 #include "bot/core/ServerInfoCache.h"
 #include "bot/core/SettingsStore.h"
 #include "bot/core/TextFiles.h"
+#include "bot/features/BadWordFilter.h"
+#include "bot/features/Broadcasts.h"
+#include "bot/features/CustomCommands.h"
 #include "bot/log/LogTailer.h"
 #include "bot/log/MasterTimer.h"
 #include "bot/rcon/ChatCommands.h"
@@ -65,6 +68,7 @@ void Core::StartCore() {
         if (stoppedByFatalError()) {
             return;
         }
+        LoadLists(stage);
         stage = "2";
         if (stoppedByFatalError()) {
             return;
@@ -102,6 +106,39 @@ void Core::StartCore() {
                 ")");
         p_.switches.FatalError = true;
         p_.frontend.SetApplyEnabled(true);
+    }
+}
+
+void Core::LoadLists(std::string& stage) {
+    if (p_.loaded.chat_ads_enabled) {
+        stage = "1-b";
+        display("Loading broadcasts...");
+        p_.broadcasts.LoadBroadcasts();
+        if (p_.loaded.chat_ads_enabled) {
+            // Every line is an entry, the empty one after a closing line break too.
+            if (p_.broadcasts.BroadcastList().size() < 6) {
+                display(
+                    "You have less than five broadcasts, so random ordering has been switched off");
+                p_.loaded.chat_ads_randomorder = false;
+            }
+            if (p_.loaded.chat_ads_interval < 15) {
+                display(
+                    "You have configured less than 15 seconds between broadcasts, resetting to "
+                    "15.");
+                p_.loaded.chat_ads_interval = 15;
+            }
+        }
+    }
+    stage = "1-w";
+    display("Loading bad words from " +
+            StatusText::FromSystem(p_.loaded.chat_swearbot_badwordfile));
+    p_.badWords.LoadBadWords();
+    stage = "1-c";
+    display("Loading custom commands from " +
+            StatusText::FromSystem(p_.loaded.chat_customcommandsfile));
+    // Without the file the table keeps no commands; the validation has warned already.
+    if (FileExists(p_.loaded.chat_customcommandsfile)) {
+        p_.customCommands.LoadCustomCommands();
     }
 }
 

@@ -9,8 +9,11 @@
 
 namespace quorvane {
 
+class BadWordFilter;
 class BotError;
+class Broadcasts;
 class ChatCommands;
+class CustomCommands;
 class Frontend;
 class LogTailer;
 class MasterTimer;
@@ -33,6 +36,9 @@ struct CoreParts {
     ServerInfo& serverInfo;
     const ServerInfoCache& serverInfoCache;
     ChatCommands& chat;
+    Broadcasts& broadcasts;
+    BadWordFilter& badWords;
+    CustomCommands& customCommands;
 };
 
 class Core {
@@ -57,6 +63,8 @@ class Core {
     // One line in an admin's words before the load error: what is missing, or where the error
     // arose.
     void ExplainLoadError(const BotError& error, const std::string& stage);
+    // The broadcast, bad-word and command lists, each under its own stage label.
+    void LoadLists(std::string& stage);
     // Ends a start that found FatalError set.
     void CannotContinue();
 

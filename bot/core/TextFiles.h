@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvane {
 
@@ -21,6 +22,10 @@ std::string_view WithoutByteOrderMark(std::string_view text);
 // Number of lines of a text: every line end (CR LF, LF or CR) closes one line, and text after the
 // last line end is one more.
 std::size_t CountTextLines(std::string_view text);
+
+// The lines of a text, each without its line end, split as CountTextLines counts them: as many
+// lines as it counts, empty ones included.
+std::vector<std::string> SplitTextLines(std::string_view text);
 
 // Number of lines of a text file as read by ReadWholeFile, counted as above: the one-entry-per-line
 // lists count every line, empty ones too. Errors as for ReadWholeFile.

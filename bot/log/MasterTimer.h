@@ -31,8 +31,8 @@ class MasterTimer {
     // Ticks since the last broadcast; kept across core restarts.
     std::int32_t BroadcastTicks() const { return broadcastTicks_; }
 
-    // Posts the next broadcast once enough ticks have passed; empty while broadcasts are not part
-    // of the bot.
+    // Posts the next broadcast; called once enough ticks have passed. The bot plugs its
+    // broadcasts in here.
     std::function<void()> PostNextBroadcast;
 
   private:

@@ -17,6 +17,10 @@ void ChatCommands::SayAll(const std::string& message) {
     Send("say " + loaded_.chat_global_prefix + message);
 }
 
+void ChatCommands::SayWithoutPrefix(const std::string& message) {
+    Send("say " + message);
+}
+
 void ChatCommands::TellPlayer(const std::string& message, const PlayerRef& player, bool forceTell) {
     if (player.name.empty() || (!forceTell && !loaded_.chat_usetell)) {
         SayAll(message);
@@ -30,8 +34,12 @@ void ChatCommands::KickPlayer(const PlayerRef& player, const std::string& reason
         Send("pb_sv_kick " + std::to_string(player.slot + 1) + " " +
              std::to_string(loaded_.game_pb_kicklength) + " " + reason);
     } else {
-        Send("clientkick " + std::to_string(player.slot));
+        GameKick(player);
     }
+}
+
+void ChatCommands::GameKick(const PlayerRef& player) {
+    Send("clientkick " + std::to_string(player.slot));
 }
 
 }  // namespace quorvane

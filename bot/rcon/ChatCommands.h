@@ -18,6 +18,9 @@ class ChatCommands {
     // "say " + prefix + message, seen by everybody.
     void SayAll(const std::string& message);
 
+    // "say " + message, without the prefix: broadcasts while their prefix is switched off.
+    void SayWithoutPrefix(const std::string& message);
+
     // A line meant for one player: private ("tell " + slot) when forceTell or chat_usetell is on,
     // public otherwise; a player without a name is always addressed publicly.
     void TellPlayer(const std::string& message, const PlayerRef& player, bool forceTell);
@@ -25,6 +28,9 @@ class ChatCommands {
     // Through PunkBuster (slot + 1, kick length, reason) with game_pb on, else the game's own
     // clientkick with the slot.
     void KickPlayer(const PlayerRef& player, const std::string& reason);
+
+    // The game's own kick ("clientkick " + slot), without a reason, whatever game_pb says.
+    void GameKick(const PlayerRef& player);
 
   private:
     void Send(const std::string& command);

@@ -1,0 +1,81 @@
+#include "bot/features/BadWordFilter.h"
+
+#include "bot/core/BotError.h"
+#include "bot/core/LoadedSettings.h"
+#include "bot/core/TextFiles.h"
+#include "bot/features/PlainText.h"
+#include "bot/rcon/ChatCommands.h"
+#include "bot/rcon/MessageVariables.h"
+
+namespace quorvane {
+
+BadWordFilter::BadWordFilter(ChatCommands& chat, LoadedSettings& loaded,
+                             const ServerInfoCache& serverInfo,
+                             std::function<void(const StatusText&)> display,
+                             CommandHandler handleCommand, PrivateSlotTest isPrivateSlot)
+    : chat_(chat),
+      loaded_(loaded),
+      serverInfo_(serverInfo),
+      display_(std::move(display)),
+      handleCommand_(std::move(handleCommand)),
+      isPrivateSlot_(std::move(isPrivateSlot)) {}
+
+void BadWordFilter::OnChat(const PlayerRef& player, const std::string& text) {
+    if (loaded_.chat_swearbot_enabled &&
+        !(loaded_.chat_swearbot_dontkickprivslots && isPrivateSlot_(player))) {
+        const bool offended = ContainsBadWord(StripColourCodes(text)) ||
+                              (loaded_.chat_swearbot_kickforbadnames &&
+                               ContainsBadWord(StripColourCodes(player.name)));
+        if (offended) {
+            WarnPlayer(player);
+            if (loaded_.chat_swearbot_method == 0) {
+                chat_.KickPlayer(player, "Kicked by Quorvane");
+                return;
+            }
+        }
+    }
+    handleCommand_(text, player);
+}
+
+void BadWordFilter::WarnPlayer(const PlayerRef& player) {
+    chat_.TellPlayer(ExpandVariables(loaded_.chat_swearbot_message, player, serverInfo_), player,
+                     true);
+}
+
+bool BadWordFilter::ContainsBadWord(const std::string& text) const {
+    if (searchEntries_.empty()) {
+        return false;
+    }
+    const std::string lowerText = ToLowerCase(text);
+    for (const std::string& entry : searchEntries_) {
+        if (lowerText.find(entry) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void BadWordFilter::LoadBadWords() {
+    try {
+        // Read whole, so the file is closed again whatever happens.
+        const std::string text = ReadWholeFile(loaded_.chat_swearbot_badwordfile);
+        if (CountTextLines(text) == 0) {
+            throw BotError::OutOfRange();
+        }
+        list_ = SplitTextLines(text);
+        searchEntries_.clear();
+        for (const std::string& entry : *list_) {
+            if (!TrimSpaces(entry).empty()) {
+                searchEntries_.push_back(ToLowerCase(entry));
+            }
+        }
+    } catch (...) {
+        const BotError error = CurrentError();
+        loaded_.chat_swearbot_enabled = false;
+        display_("-> Error while loading bad words (" + std::to_string(error.number()) +
+                 "): " + error.description());
+        display_("Bad words have been disabled");
+    }
+}
+
+}  // namespace quorvane

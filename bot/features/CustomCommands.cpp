@@ -1,0 +1,120 @@
+#include "bot/features/CustomCommands.h"
+
+#include <chrono>
+
+#include "bot/core/ListInput.h"
+#include "bot/core/LoadedSettings.h"
+#include "bot/core/TextFiles.h"
+#include "bot/features/PlainText.h"
+#include "bot/rcon/ChatCommands.h"
+#include "bot/rcon/MessageVariables.h"
+
+namespace quorvane {
+namespace {
+
+// From 30 December 1899 to 1 January 1970.
+constexpr std::int64_t kZeroDateToUnixEpoch = 25569LL * 86400LL;
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::int64_t SecondsSinceZeroDate() {
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return sinceEpoch.count() + kZeroDateToUnixEpoch;
+}
+
+std::string BuildPattern(const std::string& command) {
+    if (command.starts_with("^(") || command.ends_with(")$")) {
+        return command;
+    }
+    std::string pattern = command;
+    // In this order: each step must not touch what the steps before it wrote.
+    static const std::pair<const char*, const char*> kReplacements[] = {
+        {"\\", "\\\\"}, {".", "\\."}, {"*", ".*"},  {"?", "."},   {"[", "\\["},
+        {"]", "\\]"},   {"|", "\\|"}, {"$", "\\$"}, {"^", "\\^"},
+    };
+    for (const auto& [what, with] : kReplacements) {
+        std::string replaced;
+        replaced.reserve(pattern.size());
+        for (const char c : pattern) {
+            if (c == what[0]) {
+                replaced += with;
+            } else {
+                replaced += c;
+            }
+        }
+        pattern = std::move(replaced);
+    }
+    return "^(" + pattern + ")$";
+}
+
+CustomCommands::CustomCommands(ChatCommands& chat, const LoadedSettings& loaded,
+                               const ServerInfoCache& serverInfo, SecondsClock now)
+    : chat_(chat), loaded_(loaded), serverInfo_(serverInfo), now_(std::move(now)) {
+    SetCommandTable({CustomCommand{}});
+}
+
+void CustomCommands::HandleCommand(const std::string& text, const PlayerRef& player) {
+    if (!loaded_.chat_customcommands_enabled) {
+        return;
+    }
+    const std::string response = FindCommand(text);
+    if (response.empty()) {
+        return;
+    }
+    const std::int64_t now = now_();
+    // Strictly greater: with a delay of 10, a command 10 seconds after the last answer is dropped.
+    if (now - lastCommandTime_ > loaded_.chat_command_min_delay) {
+        lastCommandTime_ = now;
+        chat_.SayAll(ExpandVariables(response, player, serverInfo_));
+    }
+}
+
+std::string CustomCommands::FindCommand(const std::string& text) const {
+    const std::string lowerText = ToLowerCase(text);
+    for (std::size_t i = 0; i < table_.size(); ++i) {
+        if (lowerText == compiled_[i].lowerCommand || compiled_[i].pattern.Test(text)) {
+            return table_[i].response;
+        }
+    }
+    return {};
+}
+
+void CustomCommands::LoadCustomCommands() {
+    const std::string& path = loaded_.chat_customcommandsfile;
+    std::vector<CustomCommand> table;
+    for (auto& [command, response] : ReadFieldPairs(ReadWholeFile(path), FileNameOf(path))) {
+        table.push_back({std::move(command), std::move(response)});
+    }
+    table.emplace_back();
+    SetCommandTable(std::move(table));
+}
+
+void CustomCommands::SaveCustomCommands() const {
+    std::string text;
+    for (std::size_t i = 0; i + 1 < table_.size(); ++i) {
+        const CustomCommand& entry = table_[i];
+        if (!entry.command.empty() && !entry.response.empty()) {
+            text += '"' + entry.command + "\",\"" + entry.response + "\"\r\n";
+        }
+    }
+    WriteFileAtomically(loaded_.chat_customcommandsfile, text, false);
+}
+
+void CustomCommands::SetCommandTable(std::vector<CustomCommand> table) {
+    std::vector<Compiled> compiled;
+    compiled.reserve(table.size());
+    for (const CustomCommand& entry : table) {
+        compiled.push_back(
+            {ToLowerCase(entry.command), CompiledPattern(BuildPattern(entry.command))});
+    }
+    table_ = std::move(table);
+    compiled_ = std::move(compiled);
+}
+
+}  // namespace quorvane

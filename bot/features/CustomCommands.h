@@ -1,0 +1,81 @@
+#pragma once
+// Chat commands that players type, such as !nextmap, and the answers the admin wrote for them: the
+// command table from customcmd.txt, the matching of a chat line against it, and the answer to
+// everybody, at most once per configured delay.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bot/features/RegexTest.h"
+#include "bot/log/PlayerRef.h"
+
+namespace quorvane {
+
+class ChatCommands;
+struct LoadedSettings;
+struct ServerInfoCache;
+
+struct CustomCommand {
+    std::string command;
+    std::string response;
+};
+
+// Seconds since the zero date (30 December 1899, midnight), in 64 bits.
+using SecondsClock = std::function<std::int64_t()>;
+
+// The system clock, counted from the zero date.
+std::int64_t SecondsSinceZeroDate();
+
+// A regular expression for a command name: names that begin with "^(" or end with ")$" are taken
+// as written; any other name has \ . * ? [ ] | $ ^ escaped or turned into wildcards (* any run,
+// ? any one character) and must match the whole text.
+std::string BuildPattern(const std::string& command);
+
+class CustomCommands {
+  public:
+    CustomCommands(ChatCommands& chat, const LoadedSettings& loaded,
+                   const ServerInfoCache& serverInfo, SecondsClock now = SecondsSinceZeroDate);
+
+    // Answers the text with the response of its command, expanded for the player, when the
+    // command delay has passed since the last answer. Answers nothing while commands are off.
+    void HandleCommand(const std::string& text, const PlayerRef& player);
+
+    // The response of the first command that matches the text, or the empty text.
+    std::string FindCommand(const std::string& text) const;
+
+    // Replaces the table from the command file; a spare entry follows the loaded commands. Errors
+    // (missing file, a file that ends inside a pair) go to the caller; the table then stays as it
+    // was.
+    void LoadCustomCommands();
+
+    // Writes every entry but the last one whose command and response are both filled. Errors go
+    // to the caller.
+    void SaveCustomCommands() const;
+
+    const std::vector<CustomCommand>& CommandTable() const { return table_; }
+    // Replaces the whole table; the editor's changes come this way, so each pattern is compiled
+    // once here and not at every chat line.
+    void SetCommandTable(std::vector<CustomCommand> table);
+
+    std::int64_t LastCommandTime() const { return lastCommandTime_; }
+
+  private:
+    ChatCommands& chat_;
+    const LoadedSettings& loaded_;
+    const ServerInfoCache& serverInfo_;
+    SecondsClock now_;
+
+    struct Compiled {
+        std::string lowerCommand;
+        CompiledPattern pattern;
+    };
+
+    std::vector<CustomCommand> table_{CustomCommand{}};
+    std::vector<Compiled> compiled_;
+    // The zero date: the first command is always due.
+    std::int64_t lastCommandTime_ = 0;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,26 @@
+#pragma once
+// What the bot does when a player joins: a greeting, and the player's name checked against the
+// bad-word list, whatever the chat filter's own switches say.
+
+#include "bot/log/PlayerRef.h"
+
+namespace quorvane {
+
+class BadWordFilter;
+class ChatCommands;
+struct LoadedSettings;
+
+class PlayerArrivals {
+  public:
+    PlayerArrivals(ChatCommands& chat, const LoadedSettings& loaded, BadWordFilter& badWords);
+
+    // One join line of the log.
+    void OnPlayerJoin(const PlayerRef& player);
+
+  private:
+    ChatCommands& chat_;
+    const LoadedSettings& loaded_;
+    BadWordFilter& badWords_;
+};
+
+}  // namespace quorvane
