@@ -26,6 +26,12 @@ class SilentFrontend : public quorvane::Frontend {
     void display(const quorvane::StatusText&) override {}
     void SetApplyEnabled(bool) override {}
     void LoadTimersWindow() override {}
+    void FillSettingsPages() override {}
+    void SetFeatureSwitches() override {}
+    void ResetSettingsPages() override {}
+    void UntickRandomOrder() override {}
+    void ShowBroadcastDelay(int) override {}
+    void FillCustCommandList() override {}
     platform::DispatchObject& RconControl() override {
         throw std::logic_error("the chat bench sends no command");
     }
@@ -39,7 +45,7 @@ struct ChatFeatures {
     quorvane::ServerInfoCache serverInfo;
     quorvane::RconGateway gateway{frontend, switches, loaded};
     quorvane::ChatCommands chat{gateway, loaded};
-    quorvane::CustomCommands commands{chat, loaded, serverInfo};
+    quorvane::CustomCommands commands{chat, loaded, serverInfo, dir.path().toStdString() + "/"};
     quorvane::BadWordFilter badWords{
         chat,
         loaded,

@@ -10,7 +10,7 @@ build="${QUORVANE_BUILD_DIR:-$top/build}"
 packages=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   qt6-base-dev libgl-dev libpcre2-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-wine fonts-liberation
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "bot/core/Bot.h"
 
 #include "bot/core/Frontend.h"
+#include "bot/core/TextFiles.h"
 
 namespace quorvane {
 namespace {
@@ -20,7 +21,7 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
       tailer(DisplayOf(frontend), switches, loaded),
       parser(DisplayOf(frontend), switches.FatalError, serverInfoCache.PrivateSlots),
       masterTimer(DisplayOf(frontend), switches, loaded, tailer, parser),
-      customCommands(chat, loaded, serverInfoCache),
+      customCommands(chat, loaded, serverInfoCache, FixTrailingSlash(programFolder_)),
       badWords(
           chat, loaded, serverInfoCache, DisplayOf(frontend),
           [this](const std::string& text, const PlayerRef& player) {

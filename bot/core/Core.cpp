@@ -56,6 +56,8 @@ void Core::StartCore() {
         stage = "0-2";
         ValidateSettings();
         stage = "0-3";
+        p_.frontend.FillSettingsPages();
+        p_.frontend.SetFeatureSwitches();
 
         // The start checks FatalError between its stages and ends there once it is set.
         const auto stoppedByFatalError = [this] {
@@ -120,12 +122,14 @@ void Core::LoadLists(std::string& stage) {
                 display(
                     "You have less than five broadcasts, so random ordering has been switched off");
                 p_.loaded.chat_ads_randomorder = false;
+                p_.frontend.UntickRandomOrder();
             }
             if (p_.loaded.chat_ads_interval < 15) {
                 display(
                     "You have configured less than 15 seconds between broadcasts, resetting to "
                     "15.");
                 p_.loaded.chat_ads_interval = 15;
+                p_.frontend.ShowBroadcastDelay(15);
             }
         }
     }
@@ -140,6 +144,8 @@ void Core::LoadLists(std::string& stage) {
     if (FileExists(p_.loaded.chat_customcommandsfile)) {
         p_.customCommands.LoadCustomCommands();
     }
+    stage = "1-d";
+    p_.frontend.FillCustCommandList();
 }
 
 void Core::ExplainLoadError(const BotError& error, const std::string& stage) {
@@ -212,6 +218,7 @@ void Core::StopCore() {
     }
     p_.frontend.SetApplyEnabled(false);
     p_.masterTimer.SetEnabled(false);
+    p_.frontend.ResetSettingsPages();
     ResetSettings();
     display("Quorvane core shutting down...");
     p_.switches.CoreActive = false;

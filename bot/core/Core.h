@@ -63,7 +63,8 @@ class Core {
     // One line in an admin's words before the load error: what is missing, or where the error
     // arose.
     void ExplainLoadError(const BotError& error, const std::string& stage);
-    // The broadcast, bad-word and command lists, each under its own stage label.
+    // The broadcast, bad-word and command lists and the command editor's list, each under its own
+    // stage label.
     void LoadLists(std::string& stage);
     // Ends a start that found FatalError set.
     void CannotContinue();

@@ -46,4 +46,9 @@ void LoadSettings(const SettingsStore& store, const std::string& programFolder,
     loaded.game_pb_kicklength = number("game_pb_kicklength", "2");
 }
 
+std::string ListFileOrDefault(const std::string& loadedPath, const std::string& programFolder,
+                              const char* fileName) {
+    return loadedPath.empty() ? programFolder + fileName : loadedPath;
+}
+
 }  // namespace quorvane

@@ -54,8 +54,13 @@ std::string BuildPattern(const std::string& command) {
 }
 
 CustomCommands::CustomCommands(ChatCommands& chat, const LoadedSettings& loaded,
-                               const ServerInfoCache& serverInfo, SecondsClock now)
-    : chat_(chat), loaded_(loaded), serverInfo_(serverInfo), now_(std::move(now)) {
+                               const ServerInfoCache& serverInfo, std::string programFolder,
+                               SecondsClock now)
+    : chat_(chat),
+      loaded_(loaded),
+      serverInfo_(serverInfo),
+      programFolder_(std::move(programFolder)),
+      now_(std::move(now)) {
     SetCommandTable({CustomCommand{}});
 }
 
@@ -85,8 +90,12 @@ std::string CustomCommands::FindCommand(const std::string& text) const {
     return {};
 }
 
+std::string CustomCommands::CommandFile() const {
+    return ListFileOrDefault(loaded_.chat_customcommandsfile, programFolder_, "customcmd.txt");
+}
+
 void CustomCommands::LoadCustomCommands() {
-    const std::string& path = loaded_.chat_customcommandsfile;
+    const std::string path = CommandFile();
     std::vector<CustomCommand> table;
     for (auto& [command, response] : ReadFieldPairs(ReadWholeFile(path), FileNameOf(path))) {
         table.push_back({std::move(command), std::move(response)});
@@ -103,7 +112,7 @@ void CustomCommands::SaveCustomCommands() const {
             text += '"' + entry.command + "\",\"" + entry.response + "\"\r\n";
         }
     }
-    WriteFileAtomically(loaded_.chat_customcommandsfile, text, false);
+    WriteFileAtomically(CommandFile(), text, false);
 }
 
 void CustomCommands::SetCommandTable(std::vector<CustomCommand> table) {

@@ -35,8 +35,10 @@ std::string BuildPattern(const std::string& command);
 
 class CustomCommands {
   public:
+    // programFolder (ending in a separator) holds the command file while no path is loaded.
     CustomCommands(ChatCommands& chat, const LoadedSettings& loaded,
-                   const ServerInfoCache& serverInfo, SecondsClock now = SecondsSinceZeroDate);
+                   const ServerInfoCache& serverInfo, std::string programFolder,
+                   SecondsClock now = SecondsSinceZeroDate);
 
     // Answers the text with the response of its command, expanded for the player, when the
     // command delay has passed since the last answer. Answers nothing while commands are off.
@@ -44,6 +46,10 @@ class CustomCommands {
 
     // The response of the first command that matches the text, or the empty text.
     std::string FindCommand(const std::string& text) const;
+
+    // The loaded chat_customcommandsfile, or customcmd.txt in the program's folder while none is
+    // loaded, so the editor never writes to an empty path.
+    std::string CommandFile() const;
 
     // Replaces the table from the command file; a spare entry follows the loaded commands. Errors
     // (missing file, a file that ends inside a pair) go to the caller; the table then stays as it
@@ -65,6 +71,7 @@ class CustomCommands {
     ChatCommands& chat_;
     const LoadedSettings& loaded_;
     const ServerInfoCache& serverInfo_;
+    std::string programFolder_;
     SecondsClock now_;
 
     struct Compiled {

@@ -1,7 +1,9 @@
 #include "bot/ui/FrmFrontend.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
@@ -12,19 +14,26 @@
 #include "Version.h"
 #include "bot/core/Bot.h"
 #include "bot/rcon/WaitSeconds.h"
+#include "bot/ui/BadwordPage.h"
+#include "bot/ui/BroadcastPage.h"
+#include "bot/ui/CommandEditor.h"
+#include "bot/ui/CommandsPage.h"
 #include "bot/ui/FrmCoD.h"
 #include "bot/ui/FrmTimers.h"
+#include "bot/ui/HelpTexts.h"
+#include "bot/ui/MiscPage.h"
+#include "bot/ui/PageLayout.h"
+#include "bot/ui/SettingsBinding.h"
+#include "bot/ui/SetupPage.h"
 #include "bot/ui/StatusLog.h"
+#include "bot/ui/WindowFonts.h"
+#include "platform/FileDialog.h"
 #include "platform/Twips.h"
 
 namespace quorvane {
 namespace {
 
 using platform::TwipsToPixels;
-
-QRect TwipsRect(int x, int y, int width, int height) {
-    return {TwipsToPixels(x), TwipsToPixels(y), TwipsToPixels(width), TwipsToPixels(height)};
-}
 
 struct TabPage {
     const char* caption;
@@ -54,9 +63,7 @@ FrmFrontend::FrmFrontend() {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(TwipsToPixels(9585), TwipsToPixels(4425));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(WindowFont());
 
     // The tab strip: the row of tabs at the top of its area, and a panel below them that frames
     // the pages.
@@ -83,6 +90,16 @@ FrmFrontend::FrmFrontend() {
 
     txtStatus_ = new StatusLog(pTabs_[0]);
     txtStatus_->setGeometry(TwipsRect(0, 0, 9015, 2775));
+    setupPage_ = new SetupPage(pTabs_[1]);
+    broadcastPage_ = new BroadcastPage(pTabs_[2]);
+    badwordPage_ = new BadwordPage(pTabs_[3]);
+    commandsPage_ = new CommandsPage(pTabs_[4]);
+    miscPage_ = new MiscPage(pTabs_[5]);
+    for (std::size_t i = 1; i < pTabs_.size(); ++i) {
+        pTabs_[i]->findChild<QWidget*>()->setGeometry(0, 0, pTabs_[i]->width(),
+                                                      pTabs_[i]->height());
+    }
+    setWindowIcon(QIcon(QStringLiteral(":/quorvane/icon.png")));
 
     cmdApply_ = new QPushButton(QStringLiteral("Apply &new settings"), this);
     cmdApply_->setObjectName(QStringLiteral("cmdApply"));
@@ -107,6 +124,17 @@ FrmFrontend::FrmFrontend() {
         int cancel = 0;
         Form_Unload(cancel);
     });
+    connect(setupPage_->cmdBrowse, &QPushButton::clicked, this, &FrmFrontend::OnBrowseClicked);
+    connect(broadcastPage_->cmdBcastHelp, &QPushButton::clicked, this,
+            [this] { ShowHelp(BroadcastHelpText()); });
+    connect(commandsPage_->cmdCommandHelp, &QPushButton::clicked, this,
+            [this] { ShowHelp(CommandHelpText()); });
+    // The reaction takes effect at once, without Apply.
+    connect(badwordPage_, &BadwordPage::optBadwordMethodClicked, this, [this](int method) {
+        if (bot_ != nullptr) {
+            bot_->loaded.chat_swearbot_method = static_cast<std::int16_t>(method);
+        }
+    });
     // Ctrl+Tab alone steps to the next tab; Ctrl+Shift+Tab is a different key sequence.
     auto* nextTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
     nextTab->setContext(Qt::WindowShortcut);
@@ -115,6 +143,89 @@ FrmFrontend::FrmFrontend() {
 }
 
 FrmFrontend::~FrmFrontend() = default;
+
+void FrmFrontend::AttachBot(Bot* bot) {
+    bot_ = bot;
+    commandEditor_ = new CommandEditor(*commandsPage_, bot->customCommands,
+                                       [this](const StatusText& msg) { display(msg); });
+    binding_ = std::make_unique<SettingsBinding>(
+        SettingsPages{*setupPage_, *broadcastPage_, *badwordPage_, *commandsPage_, *miscPage_},
+        *bot, *commandEditor_);
+}
+
+void FrmFrontend::FillSettingsPages() {
+    if (binding_) {
+        binding_->FillSettingsPages();
+    }
+}
+
+void FrmFrontend::SetFeatureSwitches() {
+    if (binding_) {
+        binding_->SetFeatureSwitches();
+    }
+}
+
+void FrmFrontend::ResetSettingsPages() {
+    if (binding_) {
+        binding_->ResetSettingsPages();
+    }
+}
+
+void FrmFrontend::WriteSettings() {
+    if (binding_) {
+        binding_->WriteSettings();
+    }
+}
+
+void FrmFrontend::UntickRandomOrder() {
+    broadcastPage_->chkUseRandomOrder->setChecked(false);
+}
+
+void FrmFrontend::ShowBroadcastDelay(int seconds) {
+    broadcastPage_->txtBroadcastDelay->setText(QString::number(seconds));
+}
+
+void FrmFrontend::FillCustCommandList() {
+    if (commandEditor_ != nullptr) {
+        commandEditor_->FillCustCommandList();
+    }
+}
+
+void FrmFrontend::SaveCustCommandList() {
+    if (commandEditor_ != nullptr) {
+        commandEditor_->SaveCustCommandList();
+    }
+}
+
+void FrmFrontend::chkBadwordDetect_Click() {
+    badwordPage_->chkBadwordDetect_Click();
+}
+
+void FrmFrontend::chkBroadcasts_Click() {
+    broadcastPage_->chkBroadcasts_Click();
+}
+
+void FrmFrontend::chkCommands_Click() {
+    commandsPage_->chkCommands_Click();
+}
+
+void FrmFrontend::chkUsePBKick_Click() {
+    miscPage_->chkUsePBKick_Click();
+}
+
+void FrmFrontend::OnBrowseClicked() {
+    const std::optional<QString> chosen = platform::ShowOpenFileDialog(
+        this, QStringLiteral("Select the log file"), QStringLiteral("Log files (*.log)"));
+    if (chosen) {
+        setupPage_->txtLogPath->setText(QDir::toNativeSeparators(*chosen));
+    }
+}
+
+void FrmFrontend::ShowHelp(const std::string& text) {
+    QMessageBox box(QMessageBox::Information, QString::fromLatin1(kHelpTitle), FromBytes(text),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
 
 void FrmFrontend::display(const StatusText& msg) {
     txtStatus_->display(msg);
@@ -161,6 +272,7 @@ void FrmFrontend::OnApplyClicked() {
         } catch (...) {
         }
     };
+    step([this] { WriteSettings(); });
     step([this] { bot_->core.StopCore(); });
     step([this] { bot_->settings.WriteSettingsFile(); });
     step([] { WaitSeconds(1, true); });

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <string>
 
 #include "bot/core/Frontend.h"
 
@@ -13,9 +14,16 @@ class QTabBar;
 
 namespace quorvane {
 
+class BadwordPage;
 class Bot;
+class BroadcastPage;
+class CommandEditor;
+class CommandsPage;
 class FrmCoD;
 class FrmTimers;
+class MiscPage;
+class SettingsBinding;
+class SetupPage;
 class StatusLog;
 
 class FrmFrontend : public QWidget, public Frontend {
@@ -26,13 +34,31 @@ class FrmFrontend : public QWidget, public Frontend {
     FrmFrontend();
     ~FrmFrontend() override;
 
-    // The bot whose core Apply restarts; set once by Main after both exist.
-    void AttachBot(Bot* bot) { bot_ = bot; }
+    // The bot whose core Apply restarts and whose settings the pages show; set once by Main
+    // after both exist.
+    void AttachBot(Bot* bot);
 
     void display(const StatusText& msg) override;
     void SetApplyEnabled(bool enabled) override;
     void LoadTimersWindow() override;
     platform::DispatchObject& RconControl() override;
+    void FillSettingsPages() override;
+    void SetFeatureSwitches() override;
+    void ResetSettingsPages() override;
+    void UntickRandomOrder() override;
+    void ShowBroadcastDelay(int seconds) override;
+    void FillCustCommandList() override;
+
+    // The command editor's file: written from the command table.
+    void SaveCustCommandList();
+    // Copies the pages into the settings table and writes the list files.
+    void WriteSettings();
+
+    // The enabling rules of the four master check boxes.
+    void chkBadwordDetect_Click();
+    void chkBroadcasts_Click();
+    void chkCommands_Click();
+    void chkUsePBKick_Click();
 
     // The closing request: asks the operator; a non-zero cancel on return keeps the window open.
     void Form_Unload(int& cancel);
@@ -43,6 +69,11 @@ class FrmFrontend : public QWidget, public Frontend {
     QPushButton& cmdQuit() { return *cmdQuit_; }
     QTabBar& ts() { return *ts_; }
     QWidget& pTabs(int index) { return *pTabs_.at(static_cast<std::size_t>(index)); }
+    SetupPage& setupPage() { return *setupPage_; }
+    BroadcastPage& broadcastPage() { return *broadcastPage_; }
+    BadwordPage& badwordPage() { return *badwordPage_; }
+    CommandsPage& commandsPage() { return *commandsPage_; }
+    MiscPage& miscPage() { return *miscPage_; }
     FrmTimers* frmTimers() { return frmTimers_.get(); }
     FrmCoD* frmCoD() { return frmCoD_.get(); }
 
@@ -52,6 +83,8 @@ class FrmFrontend : public QWidget, public Frontend {
   private:
     void OnTabSelected(int index);
     void OnApplyClicked();
+    void OnBrowseClicked();
+    void ShowHelp(const std::string& text);
 
     Bot* bot_ = nullptr;
     QTabBar* ts_;
@@ -59,6 +92,14 @@ class FrmFrontend : public QWidget, public Frontend {
     StatusLog* txtStatus_;
     QPushButton* cmdApply_;
     QPushButton* cmdQuit_;
+    SetupPage* setupPage_;
+    BroadcastPage* broadcastPage_;
+    BadwordPage* badwordPage_;
+    CommandsPage* commandsPage_;
+    MiscPage* miscPage_;
+    // Made when the bot is attached: they work on its command table and settings.
+    CommandEditor* commandEditor_ = nullptr;
+    std::unique_ptr<SettingsBinding> binding_;
     std::unique_ptr<FrmTimers> frmTimers_;
     std::unique_ptr<FrmCoD> frmCoD_;
 };

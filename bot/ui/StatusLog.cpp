@@ -1,25 +1,14 @@
 #include "bot/ui/StatusLog.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <cstdio>
 
 #include "bot/core/RegionalFormat.h"
+#include "bot/ui/WindowFonts.h"
 
 namespace quorvane {
 namespace {
-
-QFont LogFont() {
-    QFont font(QStringLiteral("Courier New"));
-    font.setPointSizeF(8.25);
-    if (!QFontInfo(font).exactMatch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSizeF(8.25);
-    }
-    return font;
-}
 
 // The message as characters: the server's bytes one character each, the system's texts decoded
 // as the system encodes them.
@@ -56,7 +45,7 @@ StatusLog::StatusLog(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setFont(LogFont());
+    setFont(StatusLogFont());
     QPalette colours = palette();
     colours.setColor(QPalette::Base, colours.color(QPalette::Button));
     setPalette(colours);

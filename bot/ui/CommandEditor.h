@@ -1,0 +1,45 @@
+#pragma once
+// The command editor of the "Ingame commands" page: works on the bot's command table directly and
+// writes the command file itself, without waiting for Apply.
+
+#include <QObject>
+#include <functional>
+
+#include "bot/core/StatusText.h"
+
+namespace quorvane {
+
+class CommandsPage;
+class CustomCommands;
+
+class CommandEditor : public QObject {
+    Q_OBJECT
+  public:
+    // display reports a command file that Save or Remove could not write or read.
+    CommandEditor(CommandsPage& page, CustomCommands& commands,
+                  std::function<void(const StatusText&)> display);
+
+    // Rebuilds the list from the table: every name that is not empty, in table order, nothing
+    // selected.
+    void FillCustCommandList();
+    // Writes the table to the command file. Errors go to the caller.
+    void SaveCustCommandList();
+
+    // The page's buttons and list.
+    void Add();
+    void Save();
+    void Remove();
+    void ShowSelectedResponse();
+
+  private:
+    // The table position of the selected name, or -1 without a selection.
+    int SelectedEntry() const;
+    // Runs a button's action; a failure of the command file is reported and ends it.
+    void Reported(void (CommandEditor::*action)());
+
+    CommandsPage& page_;
+    CustomCommands& commands_;
+    std::function<void(const StatusText&)> display_;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,187 @@
+#include "bot/ui/SettingsBinding.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include "bot/core/Bot.h"
+#include "bot/core/BotError.h"
+#include "bot/core/TextFiles.h"
+#include "bot/ui/BadwordPage.h"
+#include "bot/ui/BroadcastPage.h"
+#include "bot/ui/CommandEditor.h"
+#include "bot/ui/CommandsPage.h"
+#include "bot/ui/MiscPage.h"
+#include "bot/ui/PageLayout.h"
+#include "bot/ui/SetupPage.h"
+
+namespace quorvane {
+namespace {
+
+// The list boxes hold one entry per line; the window's text uses line feeds, the files CR LF.
+void SetBoxText(QPlainTextEdit* box, const QString& crlfText) {
+    QString text = crlfText;
+    box->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+QString BoxText(const QPlainTextEdit* box) {
+    return box->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+std::string Switch(const QCheckBox* box) {
+    return box->isChecked() ? "1" : "0";
+}
+
+QString Number(int value) {
+    return QString::number(value);
+}
+
+}  // namespace
+
+QString ListBoxText(const std::string& path) {
+    if (!FileExists(path)) {
+        return {};
+    }
+    const std::vector<std::string> lines = SplitTextLines(ReadWholeFile(path));
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == 0) {
+            text = lines[0];
+        } else if (!lines[i].empty()) {
+            text += "\r\n" + lines[i];
+        }
+    }
+    return FromBytes(text);
+}
+
+std::string ListFileBytes(const QString& boxText) {
+    if (boxText.isEmpty()) {
+        return {};
+    }
+    std::string bytes;
+    for (const QString& line : boxText.split(QStringLiteral("\r\n"))) {
+        bytes += ToBytes(line) + "\r\n";
+    }
+    return bytes;
+}
+
+QString PollIntervalText(int milliseconds) {
+    return QLocale::c().toString(milliseconds / 1000.0, 'g', 15);
+}
+
+std::string PollIntervalSetting(const QString& seconds) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(seconds.trimmed(), &ok);
+    if (!ok) {
+        throw BotError::TypeMismatch();
+    }
+    return QLocale::c().toString(value * 1000.0, 'g', 15).toStdString();
+}
+
+SettingsBinding::SettingsBinding(SettingsPages pages, Bot& bot, CommandEditor& editor)
+    : p_(pages), bot_(bot), editor_(editor) {}
+
+std::string SettingsBinding::ListFile(const std::string& loadedPath, const char* fileName) const {
+    return ListFileOrDefault(loadedPath, FixTrailingSlash(bot_.programFolder()), fileName);
+}
+
+void SettingsBinding::FillSettingsPages() {
+    const LoadedSettings& loaded = bot_.loaded;
+    SetBoxText(p_.broadcast.txtBroadcasts, ListBoxText(loaded.chat_ads_adsfile));
+    SetBoxText(p_.badword.txtBadwords, ListBoxText(loaded.chat_swearbot_badwordfile));
+    p_.setup.txtLogPollInteval->setText(PollIntervalText(bot_.masterTimer.Interval()));
+    p_.setup.txtLogPath->setText(QFile::decodeName(QByteArray::fromStdString(loaded.cod_logfile)));
+    p_.setup.txtServerAddress->setText(FromBytes(loaded.cod_serverip));
+    p_.setup.txtServerPort->setText(Number(loaded.cod_serverport));
+    p_.setup.txtServerRcon->setText(FromBytes(loaded.cod_rconpassword));
+    p_.misc.txtGlobalPrefix->setText(FromBytes(loaded.chat_global_prefix));
+    p_.misc.chkUseTell->setChecked(loaded.chat_usetell);
+    p_.broadcast.chkBroadcasts->setChecked(loaded.chat_ads_enabled);
+    p_.broadcast.chkUseGlobalPrefix->setChecked(loaded.chat_ads_useprefix);
+    p_.broadcast.chkUseRandomOrder->setChecked(loaded.chat_ads_randomorder);
+    p_.broadcast.txtBroadcastDelay->setText(Number(loaded.chat_ads_interval));
+    p_.badword.chkBadwordDetect->setChecked(loaded.chat_swearbot_enabled);
+    p_.badword.chkPriv->setChecked(loaded.chat_swearbot_dontkickprivslots);
+    p_.badword.chkBadNameKick->setChecked(loaded.chat_swearbot_kickforbadnames);
+    p_.badword.optBadwordMethod[loaded.chat_swearbot_method == 0 ? 0 : 1]->setChecked(true);
+    p_.badword.txtBadwordMsg->setText(FromBytes(loaded.chat_swearbot_message));
+    p_.commands.chkCommands->setChecked(loaded.chat_customcommands_enabled);
+    p_.commands.txtCommandDelay->setText(Number(loaded.chat_command_min_delay));
+    p_.misc.chkSayWelcome->setChecked(loaded.chat_startup_msg);
+    p_.misc.txtPBKickLength->setText(Number(loaded.game_pb_kicklength));
+}
+
+void SettingsBinding::SetFeatureSwitches() {
+    const LoadedSettings& loaded = bot_.loaded;
+    p_.badword.chkBadwordDetect->setChecked(loaded.chat_swearbot_enabled);
+    p_.commands.chkCommands->setChecked(loaded.chat_customcommands_enabled);
+    p_.broadcast.chkBroadcasts->setChecked(loaded.chat_ads_enabled);
+    p_.misc.chkUsePBKick->setChecked(loaded.game_pb);
+    p_.commands.chkCommands_Click();
+    p_.broadcast.chkBroadcasts_Click();
+    p_.badword.chkBadwordDetect_Click();
+    p_.misc.chkUsePBKick_Click();
+}
+
+void SettingsBinding::ResetSettingsPages() {
+    p_.broadcast.txtBroadcasts->clear();
+    p_.badword.txtBadwords->clear();
+    p_.setup.txtLogPollInteval->setText(QStringLiteral("5"));
+    p_.setup.txtLogPath->setText(QStringLiteral("C:\\CoD\\Uo\\games_mp.log"));
+    p_.setup.txtServerAddress->setText(QStringLiteral("127.0.0.1"));
+    p_.setup.txtServerPort->setText(QStringLiteral("28960"));
+    p_.setup.txtServerRcon->setText(QStringLiteral("quillbox"));
+    p_.misc.txtGlobalPrefix->setText(QStringLiteral("^4[^7Quorv^9ane^4]^7 - "));
+    p_.misc.chkUseTell->setChecked(false);
+    p_.broadcast.chkBroadcasts->setChecked(true);
+    p_.broadcast.chkUseGlobalPrefix->setChecked(true);
+    p_.broadcast.chkUseRandomOrder->setChecked(false);
+    p_.broadcast.txtBroadcastDelay->setText(QStringLiteral("0"));
+    p_.badword.chkBadwordDetect->setChecked(true);
+    p_.badword.chkPriv->setChecked(false);
+    p_.badword.chkBadNameKick->setChecked(true);
+    p_.badword.optBadwordMethod[0]->setChecked(true);
+    p_.badword.txtBadwordMsg->clear();
+    p_.commands.chkCommands->setChecked(true);
+    p_.commands.txtCommandDelay->setText(QStringLiteral("10"));
+    p_.misc.chkUsePBKick->setChecked(true);
+}
+
+void SettingsBinding::WriteSettings() {
+    SettingsStore& settings = bot_.settings;
+    const LoadedSettings& loaded = bot_.loaded;
+    const auto text = [](const QLineEdit* box) { return ToBytes(box->text()); };
+    settings.SetSetting("cod_logfile",
+                        QFile::encodeName(p_.setup.txtLogPath->text()).toStdString());
+    settings.SetSetting("cod_serverip", text(p_.setup.txtServerAddress));
+    settings.SetSetting("cod_serverport", text(p_.setup.txtServerPort));
+    settings.SetSetting("cod_rconpassword", text(p_.setup.txtServerRcon));
+    settings.SetSetting("log_interval", PollIntervalSetting(p_.setup.txtLogPollInteval->text()));
+    settings.SetSetting("chat_ads_enabled", Switch(p_.broadcast.chkBroadcasts));
+    settings.SetSetting("chat_ads_randomorder", Switch(p_.broadcast.chkUseRandomOrder));
+    settings.SetSetting("chat_ads_useprefix", Switch(p_.broadcast.chkUseGlobalPrefix));
+    settings.SetSetting("chat_ads_interval", text(p_.broadcast.txtBroadcastDelay));
+    WriteFileAtomically(ListFile(loaded.chat_ads_adsfile, "adverts.txt"),
+                        ListFileBytes(BoxText(p_.broadcast.txtBroadcasts)), false);
+    settings.SetSetting("chat_swearbot_enabled", Switch(p_.badword.chkBadwordDetect));
+    settings.SetSetting("chat_swearbot_dontkickprivslots", Switch(p_.badword.chkPriv));
+    settings.SetSetting("chat_swearbot_kickforbadnames", Switch(p_.badword.chkBadNameKick));
+    settings.SetSetting("chat_swearbot_method", std::to_string(loaded.chat_swearbot_method));
+    settings.SetSetting("chat_swearbot_message", text(p_.badword.txtBadwordMsg));
+    WriteFileAtomically(ListFile(loaded.chat_swearbot_badwordfile, "badwords.txt"),
+                        ListFileBytes(BoxText(p_.badword.txtBadwords)), false);
+    settings.SetSetting("chat_command_min_delay", text(p_.commands.txtCommandDelay));
+    settings.SetSetting("chat_customcommands_enabled", Switch(p_.commands.chkCommands));
+    editor_.SaveCustCommandList();
+    editor_.FillCustCommandList();
+    settings.SetSetting("chat_global_prefix", text(p_.misc.txtGlobalPrefix));
+    settings.SetSetting("chat_startup_msg", Switch(p_.misc.chkSayWelcome));
+    settings.SetSetting("chat_usetell", Switch(p_.misc.chkUseTell));
+    settings.SetSetting("game_pb", Switch(p_.misc.chkUsePBKick));
+    settings.SetSetting("game_pb_kicklength", text(p_.misc.txtPBKickLength));
+}
+
+}  // namespace quorvane

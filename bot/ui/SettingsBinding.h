@@ -1,0 +1,60 @@
+#pragma once
+// The binding of the settings pages to the bot: every control filled from its loaded setting (and
+// the list boxes from their files) at a core start, reset at a stop, and written back to the
+// settings table and the list files by Apply.
+
+#include <QString>
+#include <string>
+
+namespace quorvane {
+
+class BadwordPage;
+class Bot;
+class BroadcastPage;
+class CommandEditor;
+class CommandsPage;
+class MiscPage;
+class SetupPage;
+
+struct SettingsPages {
+    SetupPage& setup;
+    BroadcastPage& broadcast;
+    BadwordPage& badword;
+    CommandsPage& commands;
+    MiscPage& misc;
+};
+
+// A list file as its box shows it: the lines that are not empty, joined by line breaks; the first
+// line is kept even when it is empty. No file: an empty box.
+QString ListBoxText(const std::string& path);
+// The box's bytes as a list file: every line, empty ones too, ended by CR LF; an empty box is an
+// empty file.
+std::string ListFileBytes(const QString& boxText);
+
+// The poll interval as the Setup page shows it, in seconds (2500 ms: "2.5"), and back to
+// milliseconds as stored ("2.5": "2500"); the decimal separator is a point both ways. A text that
+// is not a number is the type-mismatch error.
+QString PollIntervalText(int milliseconds);
+std::string PollIntervalSetting(const QString& seconds);
+
+class SettingsBinding {
+  public:
+    SettingsBinding(SettingsPages pages, Bot& bot, CommandEditor& editor);
+
+    void FillSettingsPages();
+    void SetFeatureSwitches();
+    void ResetSettingsPages();
+    // Each key is one SetSetting, which rewrites settings.txt; a failure ends it at that step and
+    // goes to the caller.
+    void WriteSettings();
+
+  private:
+    // A list file's path, in the program's folder while the loaded path is empty.
+    std::string ListFile(const std::string& loadedPath, const char* fileName) const;
+
+    SettingsPages p_;
+    Bot& bot_;
+    CommandEditor& editor_;
+};
+
+}  // namespace quorvane

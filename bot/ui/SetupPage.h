@@ -1,0 +1,25 @@
+#pragma once
+// The "Setup" page: the game server's address, rcon password and log file, and the log poll
+// interval.
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+namespace quorvane {
+
+class SetupPage : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SetupPage(QWidget* parent);
+
+    QLineEdit* txtLogPath;
+    QPushButton* cmdBrowse;
+    QLineEdit* txtServerAddress;
+    QLineEdit* txtServerPort;
+    QLineEdit* txtServerRcon;
+    QLineEdit* txtLogPollInteval;
+};
+
+}  // namespace quorvane
