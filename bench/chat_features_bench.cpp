@@ -7,35 +7,20 @@
 
 #include <QTemporaryDir>
 #include <fstream>
-#include <stdexcept>
 
 #include "bot/core/CoreSwitches.h"
-#include "bot/core/Frontend.h"
 #include "bot/core/LoadedSettings.h"
 #include "bot/core/ServerInfoCache.h"
 #include "bot/features/BadWordFilter.h"
 #include "bot/features/CustomCommands.h"
 #include "bot/rcon/ChatCommands.h"
 #include "bot/rcon/RconGateway.h"
+#include "tests/support/WindowlessFrontend.h"
 
 namespace {
 
 // The bench never sends a command: a clean line that matches no command stays in the bot.
-class SilentFrontend : public quorvane::Frontend {
-  public:
-    void display(const quorvane::StatusText&) override {}
-    void SetApplyEnabled(bool) override {}
-    void LoadTimersWindow() override {}
-    void FillSettingsPages() override {}
-    void SetFeatureSwitches() override {}
-    void ResetSettingsPages() override {}
-    void UntickRandomOrder() override {}
-    void ShowBroadcastDelay(int) override {}
-    void FillCustCommandList() override {}
-    platform::DispatchObject& RconControl() override {
-        throw std::logic_error("the chat bench sends no command");
-    }
-};
+using SilentFrontend = quorvane::test::WindowlessFrontend;
 
 struct ChatFeatures {
     QTemporaryDir dir;

@@ -39,9 +39,6 @@ void Broadcasts::PostNextBroadcast() {
         if (!loaded_.chat_ads_enabled) {
             return;
         }
-        if (list_.empty()) {
-            throw BotError::OutOfRange();
-        }
         const auto last = static_cast<std::int32_t>(list_.size()) - 1;
         std::int32_t p = 0;
         if (loaded_.chat_ads_randomorder) {
@@ -51,6 +48,9 @@ void Broadcasts::PostNextBroadcast() {
             p = lastIndex_ < last ? lastIndex_ + 1 : 0;
         }
         stage = "3";
+        if (p < 0 || p > last) {
+            throw BotError::OutOfRange();
+        }
         const std::string expanded =
             ExpandVariables(list_[static_cast<std::size_t>(p)], PlayerRef{}, serverInfo_);
         const std::string message(TrimSpaces(expanded));

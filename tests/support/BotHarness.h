@@ -33,6 +33,15 @@ inline std::vector<std::string> MessagesOf(const std::string& log) {
 
 using quorvane::testing::FakeGameServer;
 
+// A test table's column of texts as the bot's strings, for comparing with Commands() or Messages().
+inline std::vector<std::string> ToStd(const QStringList& list) {
+    std::vector<std::string> result;
+    for (const QString& item : list) {
+        result.push_back(item.toStdString());
+    }
+    return result;
+}
+
 // The answer of a real server to a variable query, value with its trailing ^7.
 inline quorvane::testing::Response VariableReply(const std::string& name,
                                                  const std::string& value) {
