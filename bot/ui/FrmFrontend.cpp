@@ -291,7 +291,10 @@ void FrmFrontend::Form_Unload(int& cancel) {
     }
     display("Exiting...");
     frmCoD_.reset();
-    endProgram_();
+    // The program ends at once, also from inside a nested wait: nothing is saved, the core is not
+    // stopped, and no destructor of a window still in use runs.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 void FrmFrontend::closeEvent(QCloseEvent* event) {

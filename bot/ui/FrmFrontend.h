@@ -4,9 +4,6 @@
 
 #include <QWidget>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,12 +63,6 @@ class FrmFrontend : public QWidget, public Frontend {
     // The closing request: asks the operator; a non-zero cancel on return keeps the window open.
     void Form_Unload(int& cancel);
 
-    // What ends the program once the operator said Yes; a test puts something in its place that
-    // lets it look at the window afterwards.
-    void SetProgramEndForTests(std::function<void()> endProgram) {
-        endProgram_ = std::move(endProgram);
-    }
-
     StatusLog& txtStatus() { return *txtStatus_; }
     const StatusLog& txtStatus() const { return *txtStatus_; }
     QPushButton& cmdApply() { return *cmdApply_; }
@@ -96,12 +87,6 @@ class FrmFrontend : public QWidget, public Frontend {
     void ShowHelp(const std::string& text);
 
     Bot* bot_ = nullptr;
-    // Ends the program at once, also from inside a nested wait: nothing is saved, the core is not
-    // stopped, and no destructor of a window still in use runs.
-    std::function<void()> endProgram_ = [] {
-        std::fflush(nullptr);
-        std::_Exit(0);
-    };
     QTabBar* ts_;
     std::array<QWidget*, kTabCount> pTabs_{};
     StatusLog* txtStatus_;
