@@ -30,18 +30,22 @@ struct ChatFeatures {
     quorvane::ServerInfoCache serverInfo;
     quorvane::RconGateway gateway{frontend, switches, loaded};
     quorvane::ChatCommands chat{gateway, loaded};
-    quorvane::CustomCommands commands{chat, loaded, serverInfo, dir.path().toStdString() + "/"};
+    quorvane::CodePage codePage;
+    quorvane::CustomCommands commands{chat, loaded, serverInfo, codePage,
+                                      dir.path().toStdString() + "/"};
     quorvane::BadWordFilter badWords{
         chat,
         loaded,
         serverInfo,
+        codePage,
         [](const quorvane::StatusText&) {},
         [this](const std::string& text, const quorvane::PlayerRef& player) {
             commands.HandleCommand(text, player);
         },
         [](const quorvane::PlayerRef&) { return false; }};
 
-    explicit ChatFeatures(const std::string& extraCommand = {}) {
+    explicit ChatFeatures(const char* codePageName, const std::string& extraCommand = {}) {
+        codePage = quorvane::CodePage::Named(codePageName);
         loaded.chat_swearbot_enabled = true;
         loaded.chat_swearbot_kickforbadnames = true;
         loaded.chat_customcommands_enabled = true;
@@ -78,19 +82,27 @@ struct ChatFeatures {
     }
 };
 
-void BM_CleanChatLine(benchmark::State& state) {
-    ChatFeatures features;
+// The same line under each code page; the Windows-1251 line is Cyrillic ("good game all, see you
+// on the next map").
+void BM_CleanChatLine(benchmark::State& state, const char* codePageName, const std::string& text) {
+    ChatFeatures features(codePageName);
     const quorvane::PlayerRef player{5, "^1Some^7Player"};
-    const std::string text = "gg all, nice round on carentan, see you next map";
     for (auto _ : state) {
         features.badWords.OnChat(player, text);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CleanChatLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CleanChatLine, windows_1252, "windows-1252",
+                  std::string("gg all, nice round on carentan, see you next map"))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CleanChatLine, windows_1251, "windows-1251",
+                  std::string("\xF5\xEE\xF0\xEE\xF8\xE0\xFF \xE8\xE3\xF0\xE0 \xE2\xF1\xE5\xEC, "
+                              "\xE4\xEE \xE2\xF1\xF2\xF0\xE5\xF7\xE8 \xED\xE0 \xF1\xEB\xE5\xE4\xF3"
+                              "\xFE\xF9\xE5\xE9 \xEA\xE0\xF0\xF2\xE5"))
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_LongChatLineAgainstNestedRepeats(benchmark::State& state) {
-    ChatFeatures features("^((a+)+)$");
+    ChatFeatures features("windows-1252", "^((a+)+)$");
     const quorvane::PlayerRef player{5, "Player"};
     const std::string text = std::string(100'000, 'a') + "b";
     for (auto _ : state) {

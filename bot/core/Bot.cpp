@@ -21,9 +21,9 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
       tailer(DisplayOf(frontend), switches, loaded),
       parser(DisplayOf(frontend), switches.FatalError, serverInfoCache.PrivateSlots),
       masterTimer(DisplayOf(frontend), switches, loaded, tailer, parser),
-      customCommands(chat, loaded, serverInfoCache, FixTrailingSlash(programFolder_)),
+      customCommands(chat, loaded, serverInfoCache, codePage, FixTrailingSlash(programFolder_)),
       badWords(
-          chat, loaded, serverInfoCache, DisplayOf(frontend),
+          chat, loaded, serverInfoCache, codePage, DisplayOf(frontend),
           [this](const std::string& text, const PlayerRef& player) {
               customCommands.HandleCommand(text, player);
           },
@@ -32,7 +32,7 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
       broadcasts(chat, loaded, serverInfoCache, DisplayOf(frontend)),
       core(programFolder_,
            CoreParts{frontend, settings, loaded, switches, masterTimer, tailer, gateway, serverInfo,
-                     serverInfoCache, chat, broadcasts, badWords, customCommands}) {
+                     serverInfoCache, chat, broadcasts, badWords, customCommands, codePage}) {
     // Map starts and ends in the log move the current map in the rotation.
     parser.Handlers().RefreshMapName = [this] { serverInfo.RefreshMapName(); };
     parser.Handlers().OnChat = [this](const PlayerRef& player, const std::string& text) {

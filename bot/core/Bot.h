@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bot/core/CodePage.h"
 #include "bot/core/Core.h"
 #include "bot/core/CoreSwitches.h"
 #include "bot/core/LoadedSettings.h"
@@ -40,6 +41,8 @@ class Bot {
     CoreSwitches switches;
     SettingsStore settings;
     LoadedSettings loaded;
+    // The code page of the server's texts, as the last core start loaded it.
+    CodePage codePage;
     ServerInfoCache serverInfoCache;
     RconGateway gateway;
     ChatCommands chat;

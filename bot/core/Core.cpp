@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "bot/core/BotError.h"
+#include "bot/core/CodePage.h"
 #include "bot/core/Conversions.h"
 #include "bot/core/CoreSwitches.h"
 #include "bot/core/Frontend.h"
@@ -53,6 +54,7 @@ void Core::StartCore() {
         LoadSettings(
             p_.settings, FixTrailingSlash(programFolder_),
             [this](int interval) { p_.masterTimer.SetInterval(interval); }, p_.loaded);
+        p_.codePage = CodePage::Named(p_.loaded.cod_codepage);
         stage = "0-2";
         ValidateSettings();
         stage = "0-3";

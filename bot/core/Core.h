@@ -11,6 +11,7 @@ namespace quorvane {
 
 class BadWordFilter;
 class BotError;
+class CodePage;
 class Broadcasts;
 class ChatCommands;
 class CustomCommands;
@@ -39,6 +40,7 @@ struct CoreParts {
     Broadcasts& broadcasts;
     BadWordFilter& badWords;
     CustomCommands& customCommands;
+    CodePage& codePage;
 };
 
 class Core {

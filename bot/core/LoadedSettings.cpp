@@ -44,6 +44,7 @@ void LoadSettings(const SettingsStore& store, const std::string& programFolder,
     loaded.chat_startup_msg = on("chat_startup_msg", "1");
     loaded.game_pb = on("game_pb", "0");
     loaded.game_pb_kicklength = number("game_pb_kicklength", "2");
+    loaded.cod_codepage = text("cod_codepage", "windows-1252");
 }
 
 std::string ListFileOrDefault(const std::string& loadedPath, const std::string& programFolder,

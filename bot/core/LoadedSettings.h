@@ -35,6 +35,7 @@ struct LoadedSettings {
     bool chat_startup_msg = false;
     bool game_pb = false;
     std::int16_t game_pb_kicklength = 0;
+    std::string cod_codepage;
 };
 
 inline constexpr const char* kDefaultGlobalPrefix = "^4|^7Quorv^9ane^4|^9 - ";

@@ -1,6 +1,7 @@
 #include "bot/features/BadWordFilter.h"
 
 #include "bot/core/BotError.h"
+#include "bot/core/CodePage.h"
 #include "bot/core/LoadedSettings.h"
 #include "bot/core/TextFiles.h"
 #include "bot/features/PlainText.h"
@@ -10,12 +11,13 @@
 namespace quorvane {
 
 BadWordFilter::BadWordFilter(ChatCommands& chat, LoadedSettings& loaded,
-                             const ServerInfoCache& serverInfo,
+                             const ServerInfoCache& serverInfo, const CodePage& codePage,
                              std::function<void(const StatusText&)> display,
                              CommandHandler handleCommand, PrivateSlotTest isPrivateSlot)
     : chat_(chat),
       loaded_(loaded),
       serverInfo_(serverInfo),
+      codePage_(codePage),
       display_(std::move(display)),
       handleCommand_(std::move(handleCommand)),
       isPrivateSlot_(std::move(isPrivateSlot)) {}
@@ -46,7 +48,7 @@ bool BadWordFilter::ContainsBadWord(const std::string& text) const {
     if (searchEntries_.empty()) {
         return false;
     }
-    const std::string lowerText = ToLowerCase(text);
+    const std::string lowerText = codePage_.ToLower(text);
     for (const std::string& entry : searchEntries_) {
         if (lowerText.find(entry) != std::string::npos) {
             return true;
@@ -66,7 +68,7 @@ void BadWordFilter::LoadBadWords() {
         searchEntries_.clear();
         for (const std::string& entry : *list_) {
             if (!TrimSpaces(entry).empty()) {
-                searchEntries_.push_back(ToLowerCase(entry));
+                searchEntries_.push_back(codePage_.ToLower(entry));
             }
         }
     } catch (...) {

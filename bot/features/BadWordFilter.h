@@ -14,6 +14,7 @@
 namespace quorvane {
 
 class ChatCommands;
+class CodePage;
 struct LoadedSettings;
 struct ServerInfoCache;
 
@@ -24,9 +25,10 @@ class BadWordFilter {
 
     // handleCommand receives every line the filter lets through; isPrivateSlot tells the players
     // the filter leaves alone when chat_swearbot_dontkickprivslots is on.
+    // Letter case is that of codePage as it stands at each load.
     BadWordFilter(ChatCommands& chat, LoadedSettings& loaded, const ServerInfoCache& serverInfo,
-                  std::function<void(const StatusText&)> display, CommandHandler handleCommand,
-                  PrivateSlotTest isPrivateSlot);
+                  const CodePage& codePage, std::function<void(const StatusText&)> display,
+                  CommandHandler handleCommand, PrivateSlotTest isPrivateSlot);
 
     // One say or sayteam line of the log.
     void OnChat(const PlayerRef& player, const std::string& text);
@@ -50,6 +52,7 @@ class BadWordFilter {
     ChatCommands& chat_;
     LoadedSettings& loaded_;
     const ServerInfoCache& serverInfo_;
+    const CodePage& codePage_;
     std::function<void(const StatusText&)> display_;
     CommandHandler handleCommand_;
     PrivateSlotTest isPrivateSlot_;

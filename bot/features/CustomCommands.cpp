@@ -2,10 +2,10 @@
 
 #include <chrono>
 
+#include "bot/core/CodePage.h"
 #include "bot/core/ListInput.h"
 #include "bot/core/LoadedSettings.h"
 #include "bot/core/TextFiles.h"
-#include "bot/features/PlainText.h"
 #include "bot/rcon/ChatCommands.h"
 #include "bot/rcon/MessageVariables.h"
 
@@ -54,11 +54,12 @@ std::string BuildPattern(const std::string& command) {
 }
 
 CustomCommands::CustomCommands(ChatCommands& chat, const LoadedSettings& loaded,
-                               const ServerInfoCache& serverInfo, std::string programFolder,
-                               SecondsClock now)
+                               const ServerInfoCache& serverInfo, const CodePage& codePage,
+                               std::string programFolder, SecondsClock now)
     : chat_(chat),
       loaded_(loaded),
       serverInfo_(serverInfo),
+      codePage_(codePage),
       programFolder_(std::move(programFolder)),
       now_(std::move(now)) {
     SetCommandTable({CustomCommand{}});
@@ -81,9 +82,13 @@ void CustomCommands::HandleCommand(const std::string& text, const PlayerRef& pla
 }
 
 std::string CustomCommands::FindCommand(const std::string& text) const {
-    const std::string lowerText = ToLowerCase(text);
+    if (compiledFor_ != codePage_.name()) {
+        Compile();
+    }
+    const std::string lowerText = codePage_.ToLower(text);
+    const std::string utf8Text = codePage_.ToUtf8(text);
     for (std::size_t i = 0; i < table_.size(); ++i) {
-        if (lowerText == compiled_[i].lowerCommand || compiled_[i].pattern.Test(text)) {
+        if (lowerText == compiled_[i].lowerCommand || compiled_[i].pattern.TestUtf8(utf8Text)) {
             return table_[i].response;
         }
     }
@@ -116,14 +121,19 @@ void CustomCommands::SaveCustomCommands() const {
 }
 
 void CustomCommands::SetCommandTable(std::vector<CustomCommand> table) {
-    std::vector<Compiled> compiled;
-    compiled.reserve(table.size());
-    for (const CustomCommand& entry : table) {
-        compiled.push_back(
-            {ToLowerCase(entry.command), CompiledPattern(BuildPattern(entry.command))});
-    }
     table_ = std::move(table);
+    Compile();
+}
+
+void CustomCommands::Compile() const {
+    std::vector<Compiled> compiled;
+    compiled.reserve(table_.size());
+    for (const CustomCommand& entry : table_) {
+        compiled.push_back({codePage_.ToLower(entry.command),
+                            CompiledPattern(BuildPattern(entry.command), codePage_)});
+    }
     compiled_ = std::move(compiled);
+    compiledFor_ = codePage_.name();
 }
 
 }  // namespace quorvane

@@ -14,6 +14,7 @@
 namespace quorvane {
 
 class ChatCommands;
+class CodePage;
 struct LoadedSettings;
 struct ServerInfoCache;
 
@@ -36,9 +37,10 @@ std::string BuildPattern(const std::string& command);
 class CustomCommands {
   public:
     // programFolder (ending in a separator) holds the command file while no path is loaded.
+    // Letter case is that of codePage; the patterns follow it when it changes.
     CustomCommands(ChatCommands& chat, const LoadedSettings& loaded,
-                   const ServerInfoCache& serverInfo, std::string programFolder,
-                   SecondsClock now = SecondsSinceZeroDate);
+                   const ServerInfoCache& serverInfo, const CodePage& codePage,
+                   std::string programFolder, SecondsClock now = SecondsSinceZeroDate);
 
     // Answers the text with the response of its command, expanded for the player, when the
     // command delay has passed since the last answer. Answers nothing while commands are off.
@@ -71,6 +73,7 @@ class CustomCommands {
     ChatCommands& chat_;
     const LoadedSettings& loaded_;
     const ServerInfoCache& serverInfo_;
+    const CodePage& codePage_;
     std::string programFolder_;
     SecondsClock now_;
 
@@ -79,8 +82,13 @@ class CustomCommands {
         CompiledPattern pattern;
     };
 
+    // Compiles every entry for the code page as it stands now.
+    void Compile() const;
+
     std::vector<CustomCommand> table_{CustomCommand{}};
-    std::vector<Compiled> compiled_;
+    // Made again when the code page changed since (a core start with another cod_codepage).
+    mutable std::vector<Compiled> compiled_;
+    mutable std::string compiledFor_;
     // The zero date: the first command is always due.
     std::int64_t lastCommandTime_ = 0;
 };

@@ -12,9 +12,13 @@
 
 namespace quorvane {
 
-CommandEditor::CommandEditor(CommandsPage& page, CustomCommands& commands,
+CommandEditor::CommandEditor(CommandsPage& page, CustomCommands& commands, const CodePage& codePage,
                              std::function<void(const StatusText&)> display)
-    : QObject(&page), page_(page), commands_(commands), display_(std::move(display)) {
+    : QObject(&page),
+      page_(page),
+      commands_(commands),
+      codePage_(codePage),
+      display_(std::move(display)) {
     connect(page_.cmdCommandAdd, &QPushButton::clicked, this, [this] { Add(); });
     connect(page_.cmdCommandUpdate, &QPushButton::clicked, this,
             [this] { Reported(&CommandEditor::Save); });
@@ -39,7 +43,7 @@ void CommandEditor::FillCustCommandList() {
     page_.lstCommands->clear();
     for (const CustomCommand& entry : commands_.CommandTable()) {
         if (!entry.command.empty()) {
-            page_.lstCommands->addItem(FromBytes(entry.command));
+            page_.lstCommands->addItem(FromBytes(entry.command, codePage_));
         }
     }
 }
@@ -67,8 +71,8 @@ int CommandEditor::SelectedEntry() const {
 void CommandEditor::ShowSelectedResponse() {
     const int entry = SelectedEntry();
     if (entry >= 0) {
-        page_.txtResponse->setText(
-            FromBytes(commands_.CommandTable()[static_cast<std::size_t>(entry)].response));
+        page_.txtResponse->setText(FromBytes(
+            commands_.CommandTable()[static_cast<std::size_t>(entry)].response, codePage_));
     }
 }
 
@@ -84,7 +88,7 @@ void CommandEditor::Add() {
     }
     // The spare becomes the new command, and a new spare follows it.
     std::vector<CustomCommand> table = commands_.CommandTable();
-    table.back() = CustomCommand{ToBytes(answer), {}};
+    table.back() = CustomCommand{ToBytes(answer, codePage_), {}};
     table.emplace_back();
     commands_.SetCommandTable(std::move(table));
     FillCustCommandList();
@@ -100,7 +104,7 @@ void CommandEditor::Save() {
         return;
     }
     std::vector<CustomCommand> table = commands_.CommandTable();
-    table[static_cast<std::size_t>(entry)].response = ToBytes(page_.txtResponse->text());
+    table[static_cast<std::size_t>(entry)].response = ToBytes(page_.txtResponse->text(), codePage_);
     commands_.SetCommandTable(std::move(table));
     SaveCustCommandList();
 }

@@ -9,6 +9,7 @@
 
 namespace quorvane {
 
+class CodePage;
 class CommandsPage;
 class CustomCommands;
 
@@ -16,7 +17,8 @@ class CommandEditor : public QObject {
     Q_OBJECT
   public:
     // display reports a command file that Save or Remove could not write or read.
-    CommandEditor(CommandsPage& page, CustomCommands& commands,
+    // Names and responses are shown and taken in codePage.
+    CommandEditor(CommandsPage& page, CustomCommands& commands, const CodePage& codePage,
                   std::function<void(const StatusText&)> display);
 
     // Rebuilds the list from the table: every name that is not empty, in table order, nothing
@@ -39,6 +41,7 @@ class CommandEditor : public QObject {
 
     CommandsPage& page_;
     CustomCommands& commands_;
+    const CodePage& codePage_;
     std::function<void(const StatusText&)> display_;
 };
 

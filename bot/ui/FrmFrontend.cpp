@@ -146,8 +146,9 @@ FrmFrontend::~FrmFrontend() = default;
 
 void FrmFrontend::AttachBot(Bot* bot) {
     bot_ = bot;
-    commandEditor_ = new CommandEditor(*commandsPage_, bot->customCommands,
+    commandEditor_ = new CommandEditor(*commandsPage_, bot->customCommands, bot->codePage,
                                        [this](const StatusText& msg) { display(msg); });
+    txtStatus_->SetCodePage(&bot->codePage);
     binding_ = std::make_unique<SettingsBinding>(
         SettingsPages{*setupPage_, *broadcastPage_, *badwordPage_, *commandsPage_, *miscPage_},
         *bot, *commandEditor_);
@@ -222,8 +223,8 @@ void FrmFrontend::OnBrowseClicked() {
 }
 
 void FrmFrontend::ShowHelp(const std::string& text) {
-    QMessageBox box(QMessageBox::Information, QString::fromLatin1(kHelpTitle), FromBytes(text),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Information, QString::fromLatin1(kHelpTitle),
+                    FromBytes(text, CodePage::Default()), QMessageBox::Ok, this);
     box.exec();
 }
 

@@ -18,7 +18,7 @@ NumberFieldCheck::NumberFieldCheck(QLineEdit* field, QString message, QString re
 }
 
 bool NumberFieldCheck::Check() {
-    if (RegexTest(ToBytes(field_->text()), "^([0-9]?[0-9]?[0-9])$")) {
+    if (RegexTest(ToBytes(field_->text(), CodePage::Default()), "^([0-9]?[0-9]?[0-9])$")) {
         return true;
     }
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Input error"), message_, QMessageBox::Ok,

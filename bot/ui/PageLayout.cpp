@@ -102,12 +102,12 @@ void ApplyEnablingRule(const QCheckBox& master, std::initializer_list<QWidget*> 
     }
 }
 
-QString FromBytes(const std::string& bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+QString FromBytes(const std::string& bytes, const CodePage& codePage) {
+    return QString::fromStdString(codePage.ToUtf8(bytes));
 }
 
-std::string ToBytes(const QString& text) {
-    return text.toLatin1().toStdString();
+std::string ToBytes(const QString& text, const CodePage& codePage) {
+    return codePage.FromUtf8(text.toStdString());
 }
 
 }  // namespace quorvane

@@ -12,6 +12,9 @@
 #include <QRect>
 #include <QString>
 #include <initializer_list>
+#include <string>
+
+#include "bot/core/CodePage.h"
 
 namespace quorvane {
 
@@ -31,8 +34,9 @@ QRadioButton* AddOptionButton(QWidget* parent, const char* name, const char* cap
 // controls keep their contents.
 void ApplyEnablingRule(const QCheckBox& master, std::initializer_list<QWidget*> group);
 
-// Texts as the pages show them: bytes of the server's code page one to one.
-QString FromBytes(const std::string& bytes);
-std::string ToBytes(const QString& text);
+// Texts as the pages show them: bytes of the server's code page as its characters, and back; a
+// character the code page lacks is stored as "?".
+QString FromBytes(const std::string& bytes, const CodePage& codePage);
+std::string ToBytes(const QString& text, const CodePage& codePage);
 
 }  // namespace quorvane

@@ -41,7 +41,7 @@ QString Number(int value) {
 
 }  // namespace
 
-QString ListBoxText(const std::string& path) {
+QString ListBoxText(const std::string& path, const CodePage& codePage) {
     if (!FileExists(path)) {
         return {};
     }
@@ -54,16 +54,16 @@ QString ListBoxText(const std::string& path) {
             text += "\r\n" + lines[i];
         }
     }
-    return FromBytes(text);
+    return FromBytes(text, codePage);
 }
 
-std::string ListFileBytes(const QString& boxText) {
+std::string ListFileBytes(const QString& boxText, const CodePage& codePage) {
     if (boxText.isEmpty()) {
         return {};
     }
     std::string bytes;
     for (const QString& line : boxText.split(QStringLiteral("\r\n"))) {
-        bytes += ToBytes(line) + "\r\n";
+        bytes += ToBytes(line, codePage) + "\r\n";
     }
     return bytes;
 }
@@ -90,14 +90,15 @@ std::string SettingsBinding::ListFile(const std::string& loadedPath, const char*
 
 void SettingsBinding::FillSettingsPages() {
     const LoadedSettings& loaded = bot_.loaded;
-    SetBoxText(p_.broadcast.txtBroadcasts, ListBoxText(loaded.chat_ads_adsfile));
-    SetBoxText(p_.badword.txtBadwords, ListBoxText(loaded.chat_swearbot_badwordfile));
+    SetBoxText(p_.broadcast.txtBroadcasts, ListBoxText(loaded.chat_ads_adsfile, bot_.codePage));
+    SetBoxText(p_.badword.txtBadwords,
+               ListBoxText(loaded.chat_swearbot_badwordfile, bot_.codePage));
     p_.setup.txtLogPollInteval->setText(PollIntervalText(bot_.masterTimer.Interval()));
     p_.setup.txtLogPath->setText(QFile::decodeName(QByteArray::fromStdString(loaded.cod_logfile)));
-    p_.setup.txtServerAddress->setText(FromBytes(loaded.cod_serverip));
+    p_.setup.txtServerAddress->setText(FromBytes(loaded.cod_serverip, bot_.codePage));
     p_.setup.txtServerPort->setText(Number(loaded.cod_serverport));
-    p_.setup.txtServerRcon->setText(FromBytes(loaded.cod_rconpassword));
-    p_.misc.txtGlobalPrefix->setText(FromBytes(loaded.chat_global_prefix));
+    p_.setup.txtServerRcon->setText(FromBytes(loaded.cod_rconpassword, bot_.codePage));
+    p_.misc.txtGlobalPrefix->setText(FromBytes(loaded.chat_global_prefix, bot_.codePage));
     p_.misc.chkUseTell->setChecked(loaded.chat_usetell);
     p_.broadcast.chkBroadcasts->setChecked(loaded.chat_ads_enabled);
     p_.broadcast.chkUseGlobalPrefix->setChecked(loaded.chat_ads_useprefix);
@@ -107,7 +108,7 @@ void SettingsBinding::FillSettingsPages() {
     p_.badword.chkPriv->setChecked(loaded.chat_swearbot_dontkickprivslots);
     p_.badword.chkBadNameKick->setChecked(loaded.chat_swearbot_kickforbadnames);
     p_.badword.optBadwordMethod[loaded.chat_swearbot_method == 0 ? 0 : 1]->setChecked(true);
-    p_.badword.txtBadwordMsg->setText(FromBytes(loaded.chat_swearbot_message));
+    p_.badword.txtBadwordMsg->setText(FromBytes(loaded.chat_swearbot_message, bot_.codePage));
     p_.commands.chkCommands->setChecked(loaded.chat_customcommands_enabled);
     p_.commands.txtCommandDelay->setText(Number(loaded.chat_command_min_delay));
     p_.misc.chkSayWelcome->setChecked(loaded.chat_startup_msg);
@@ -153,7 +154,7 @@ void SettingsBinding::ResetSettingsPages() {
 void SettingsBinding::WriteSettings() {
     SettingsStore& settings = bot_.settings;
     const LoadedSettings& loaded = bot_.loaded;
-    const auto text = [](const QLineEdit* box) { return ToBytes(box->text()); };
+    const auto text = [this](const QLineEdit* box) { return ToBytes(box->text(), bot_.codePage); };
     settings.SetSetting("cod_logfile",
                         QFile::encodeName(p_.setup.txtLogPath->text()).toStdString());
     settings.SetSetting("cod_serverip", text(p_.setup.txtServerAddress));
@@ -165,14 +166,14 @@ void SettingsBinding::WriteSettings() {
     settings.SetSetting("chat_ads_useprefix", Switch(p_.broadcast.chkUseGlobalPrefix));
     settings.SetSetting("chat_ads_interval", text(p_.broadcast.txtBroadcastDelay));
     WriteFileAtomically(ListFile(loaded.chat_ads_adsfile, "adverts.txt"),
-                        ListFileBytes(BoxText(p_.broadcast.txtBroadcasts)), false);
+                        ListFileBytes(BoxText(p_.broadcast.txtBroadcasts), bot_.codePage), false);
     settings.SetSetting("chat_swearbot_enabled", Switch(p_.badword.chkBadwordDetect));
     settings.SetSetting("chat_swearbot_dontkickprivslots", Switch(p_.badword.chkPriv));
     settings.SetSetting("chat_swearbot_kickforbadnames", Switch(p_.badword.chkBadNameKick));
     settings.SetSetting("chat_swearbot_method", std::to_string(loaded.chat_swearbot_method));
     settings.SetSetting("chat_swearbot_message", text(p_.badword.txtBadwordMsg));
     WriteFileAtomically(ListFile(loaded.chat_swearbot_badwordfile, "badwords.txt"),
-                        ListFileBytes(BoxText(p_.badword.txtBadwords)), false);
+                        ListFileBytes(BoxText(p_.badword.txtBadwords), bot_.codePage), false);
     settings.SetSetting("chat_command_min_delay", text(p_.commands.txtCommandDelay));
     settings.SetSetting("chat_customcommands_enabled", Switch(p_.commands.chkCommands));
     editor_.SaveCustCommandList();

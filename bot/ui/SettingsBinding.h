@@ -11,6 +11,7 @@ namespace quorvane {
 class BadwordPage;
 class Bot;
 class BroadcastPage;
+class CodePage;
 class CommandEditor;
 class CommandsPage;
 class MiscPage;
@@ -26,10 +27,10 @@ struct SettingsPages {
 
 // A list file as its box shows it: the lines that are not empty, joined by line breaks; the first
 // line is kept even when it is empty. No file: an empty box.
-QString ListBoxText(const std::string& path);
+QString ListBoxText(const std::string& path, const CodePage& codePage);
 // The box's bytes as a list file: every line, empty ones too, ended by CR LF; an empty box is an
 // empty file.
-std::string ListFileBytes(const QString& boxText);
+std::string ListFileBytes(const QString& boxText, const CodePage& codePage);
 
 // The poll interval as the Setup page shows it, in seconds (2500 ms: "2.5"), and back to
 // milliseconds as stored ("2.5": "2500"); the decimal separator is a point both ways. A text that

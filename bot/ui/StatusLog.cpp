@@ -10,14 +10,14 @@
 namespace quorvane {
 namespace {
 
-// The message as characters: the server's bytes one character each, the system's texts decoded
-// as the system encodes them.
-QString Characters(const StatusText& msg) {
+// The message as characters: the server's bytes in its code page, the system's texts decoded as
+// the system encodes them.
+QString Characters(const StatusText& msg, const CodePage& codePage) {
     QString text;
     for (const StatusText::Piece& piece : msg.pieces()) {
         const auto size = static_cast<qsizetype>(piece.bytes.size());
         text += piece.fromSystem ? QString::fromLocal8Bit(piece.bytes.data(), size)
-                                 : QString::fromLatin1(piece.bytes.data(), size);
+                                 : QString::fromStdString(codePage.ToUtf8(piece.bytes));
     }
     return text;
 }
@@ -54,7 +54,7 @@ StatusLog::StatusLog(QWidget* parent) : QPlainTextEdit(parent) {
 
 void StatusLog::display(const StatusText& msg) {
     const QString time = LocalTimeOfDay();
-    const QString message = Characters(msg);
+    const QString message = Characters(msg, *codePage_);
     log_ += "\r\n[" + time.toLocal8Bit().toStdString() + "] " + msg.bytes();
 
     QTextCursor cursor(document());

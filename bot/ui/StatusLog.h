@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <string>
 
+#include "bot/core/CodePage.h"
 #include "bot/core/StatusText.h"
 
 namespace quorvane {
@@ -23,8 +24,13 @@ class StatusLog : public QPlainTextEdit {
     // CR LF.
     const std::string& logText() const { return log_; }
 
+    // The code page of the server's texts in the messages (windows-1252 until set); the bot's own,
+    // so the log follows each core start.
+    void SetCodePage(const CodePage* codePage) { codePage_ = codePage; }
+
   private:
     std::string log_;
+    const CodePage* codePage_ = &CodePage::Default();
 };
 
 }  // namespace quorvane

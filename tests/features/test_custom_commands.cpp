@@ -244,7 +244,7 @@ class TestCustomCommands : public QObject {
         h.bot.serverInfoCache.ServerHostName = "Test Server";
         h.bot.serverInfoCache.RotationList = {"tdm mp_harbor", "sd mp_carentan"};
         std::int64_t now = 0;
-        CustomCommands commands(h.bot.chat, h.bot.loaded, h.bot.serverInfoCache,
+        CustomCommands commands(h.bot.chat, h.bot.loaded, h.bot.serverInfoCache, h.bot.codePage,
                                 FixTrailingSlash(h.bot.programFolder()), [&now] { return now; });
         commands.SetCommandTable({{"!info", "Hello %n, next on %s: %m (%g)"}, {}});
         const PlayerRef ann{3, "Ann"};

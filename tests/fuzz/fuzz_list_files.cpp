@@ -77,7 +77,7 @@ void BadWords(const std::string& path, const std::vector<std::string>& lines) {
     p.loaded.chat_swearbot_enabled = true;
     p.loaded.chat_swearbot_badwordfile = path;
     quorvane::BadWordFilter filter(
-        p.chat, p.loaded, p.serverInfo,
+        p.chat, p.loaded, p.serverInfo, quorvane::CodePage::Default(),
         [&p](const quorvane::StatusText& msg) { p.window.display(msg); },
         [](const std::string&, const quorvane::PlayerRef&) { std::abort(); },
         [](const quorvane::PlayerRef&) { return false; });
@@ -124,7 +124,8 @@ bool Writable(const std::string& field) {
 void CommandTable(const std::string& path, std::string_view text) {
     Parts p;
     p.loaded.chat_customcommandsfile = path;
-    quorvane::CustomCommands commands(p.chat, p.loaded, p.serverInfo, TheFolder().programFolder);
+    quorvane::CustomCommands commands(p.chat, p.loaded, p.serverInfo, quorvane::CodePage::Default(),
+                                      TheFolder().programFolder);
     try {
         commands.LoadCustomCommands();
     } catch (const quorvane::BotError& e) {
