@@ -1,0 +1,47 @@
+#include "tools/sim/ReplyText.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quorvane::sim {
+
+std::string VariableReply(const std::string& name, const std::string& value,
+                          const std::string& defaultValue) {
+    return "\"" + name + "\" is:\"" + value + "^7\" default:\"" + defaultValue + "^7\"\n";
+}
+
+std::string StatusReply(const std::string& map, const std::vector<Player>& players,
+                        std::int64_t nowMs) {
+    std::string text = "map: " + map + "\n";
+    text += "num score ping name            lastmsg address               qport rate\n";
+    text += "--- ----- ---- --------------- ------- --------------------- ----- -----\n";
+    for (const Player& player : players) {
+        char columns[128];
+        std::snprintf(columns, sizeof columns, "%3d %5d %4d ", player.slot, player.score,
+                      player.ping);
+        text += columns;
+        const std::string name = player.name + "^7";
+        text += name;
+        text.append(std::max<std::size_t>(2, name.size() < 16 ? 16 - name.size() : 0), ' ');
+        const int lastMessage = static_cast<int>((nowMs / 50 + player.slot * 7) % 100);
+        std::snprintf(columns, sizeof columns, "%7d %-21s %5d %5d\n", lastMessage,
+                      player.address.c_str(), player.qport, player.rate);
+        text += columns;
+    }
+    return text + "\n";
+}
+
+std::vector<std::string> CutReply(const std::string& text, std::size_t max) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (text.size() - start > max) {
+        std::size_t cut = text.rfind('\n', start + max - 1);
+        cut = (cut == std::string::npos || cut < start) ? start + max : cut + 1;
+        pieces.push_back(text.substr(start, cut - start));
+        start = cut;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+}  // namespace quorvane::sim
