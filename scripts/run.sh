@@ -26,7 +26,7 @@ rm -f "$demo/games_mp.log" "$demo"/games_mp.log.*
 printf 'darn\r\nheck\r\nnoob\r\nstupid\r\n' > "$demo/badwords.txt"
 printf '"!nextmap","Next map: %%m (%%g)"\r\n"!time","It is %%t on %%d"\r\n"!help*","Commands: !nextmap !time"\r\n' \
   > "$demo/customcmd.txt"
-printf 'Welcome to the Quorvane demo server - type !nextmap\r\nNext map: %%m (%%g)\r\nNo bad language, please\r\n' \
+printf 'Welcome to the Quorvane demo server - type !nextmap\r\nComing up after this map: %%m (%%g)\r\nNo bad language, please\r\n' \
   > "$demo/adverts.txt"
 
 echo "No build/bin/settings.txt of your own: starting the demo in $demo (Ctrl+C or Quit ends it)."
