@@ -9,7 +9,8 @@ build="${QUORVANE_BUILD_DIR:-$top/build}"
 
 packages=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
-  qt6-base-dev libgl-dev libpcre2-dev libbenchmark-dev
+  qt6-base-dev libgl-dev libpcre2-dev libbenchmark-dev libcurl4-openssl-dev
+  python3-pyftpdlib python3-openssl openssh-server openssl
   fonts-dejavu-core fonts-wine fonts-liberation
 )
 
@@ -24,7 +25,20 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=()
   if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
   "${sudo_cmd[@]}" apt-get update -qq
+  # No service starts while installing: the tests run SSH and FTP servers of their own on high
+  # ports of 127.0.0.1, and an SSH server for the whole machine is not ours to start.
+  guard=""
+  if [ ! -e /usr/sbin/policy-rc.d ]; then
+    printf '#!/bin/sh\nexit 101\n' | "${sudo_cmd[@]}" tee /usr/sbin/policy-rc.d > /dev/null
+    "${sudo_cmd[@]}" chmod 755 /usr/sbin/policy-rc.d
+    guard=1
+  fi
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if [ -n "$guard" ]; then "${sudo_cmd[@]}" rm -f /usr/sbin/policy-rc.d; fi
+  # Nor does it start at the next boot, where it was not there before.
+  if [[ " ${missing[*]} " == *" openssh-server "* ]] && [ -d /run/systemd/system ]; then
+    "${sudo_cmd[@]}" systemctl disable --now ssh.service > /dev/null 2>&1 || true
+  fi
 fi
 
 # clang builds everything, so the libFuzzer targets are part of the normal build.

@@ -15,6 +15,8 @@
 #include "bot/features/CustomCommands.h"
 #include "bot/log/LogTailer.h"
 #include "bot/log/MasterTimer.h"
+#include "bot/log/RemoteLog.h"
+#include "bot/log/RemoteLogAddress.h"
 #include "bot/rcon/ChatCommands.h"
 #include "bot/rcon/RconGateway.h"
 
@@ -44,6 +46,7 @@ void Core::StartCore() {
         p_.frontend.SetApplyEnabled(false);
 
         p_.settings.SetPath(SettingsPath());
+        p_.tailer.SetProgramFolder(FixTrailingSlash(programFolder_));
         p_.frontend.LoadTimersWindow();
         display("Loaded timer module");
         display("Loading settings from " + StatusText::FromSystem(p_.settings.path()));
@@ -87,7 +90,7 @@ void Core::StartCore() {
         display("Loading server cvars...");
         p_.serverInfo.RefreshServerInfo(gameType);
         // Reading starts at the end of the log as it is now.
-        p_.tailer.StartAt(p_.tailer.GetFileSize());
+        p_.tailer.StartAtEnd();
         p_.masterTimer.SetEnabled(true);
 
         stage = "2-3";
@@ -169,9 +172,10 @@ void Core::ValidateSettings() {
         display("> Config error - you haven't specified a log file path!");
         p_.switches.FatalError = true;
     }
-    if (!FileExists(p_.loaded.cod_logfile)) {
+    // A remote log's host is asked; one that cannot be reached now is no configuration error.
+    if (p_.tailer.CheckLog() == LogPresence::Missing) {
         display("> Config error - cannot find the logfile: " +
-                StatusText::FromSystem(p_.loaded.cod_logfile));
+                StatusText::FromSystem(ShownLogPath(p_.loaded.cod_logfile)));
         p_.switches.FatalError = true;
     }
     if (!FileExists(p_.loaded.chat_customcommandsfile)) {

@@ -4,16 +4,61 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "bot/core/BotError.h"
 #include "bot/core/CoreSwitches.h"
 #include "bot/core/LoadedSettings.h"
+#include "bot/core/TextFiles.h"
+#include "bot/log/RemoteLog.h"
+#include "bot/log/RemoteLogAddress.h"
 
 namespace quorvane {
 
 LogTailer::LogTailer(std::function<void(const std::string&)> display, CoreSwitches& switches,
                      const LoadedSettings& loaded)
     : display_(std::move(display)), switches_(switches), loaded_(loaded) {}
+
+LogTailer::~LogTailer() = default;
+
+void LogTailer::SetProgramFolder(const std::string& folder) {
+    programFolder_ = folder;
+    if (remote_) {
+        remote_->SetFiles(programFolder_ + "sftp_known_hosts", programFolder_ + "sftp_key");
+    }
+}
+
+bool LogTailer::IsRemote() const {
+    return IsRemoteLog(loaded_.cod_logfile);
+}
+
+RemoteLog& LogTailer::Remote() {
+    if (!remote_) {
+        remote_ = std::make_unique<RemoteLog>(display_);
+        remote_->SetFiles(programFolder_ + "sftp_known_hosts", programFolder_ + "sftp_key");
+    }
+    return *remote_;
+}
+
+LogPresence LogTailer::CheckLog() {
+    if (IsRemote()) {
+        return Remote().Check(loaded_.cod_logfile);
+    }
+    return FileExists(loaded_.cod_logfile) ? LogPresence::Present : LogPresence::Missing;
+}
+
+void LogTailer::StartAtEnd() {
+    if (!IsRemote()) {
+        StartAt(GetFileSize());
+        return;
+    }
+    currentSize_ = 0;
+    previousSize_ = 0;
+    partialLine_.clear();
+    fetched_.clear();
+    skipToLineEnd_ = false;
+    Remote().Start(loaded_.cod_logfile);
+}
 
 std::int64_t LogTailer::GetFileSize() {
     try {
@@ -54,6 +99,9 @@ std::string LogTailer::ReadFile(std::int64_t offset, std::int64_t length) {
 }
 
 bool LogTailer::NewLogEvent() {
+    if (IsRemote()) {
+        return RemoteLogEvent();
+    }
     previousSize_ = currentSize_;
     currentSize_ = GetFileSize();
     const FileIdentity identity = IdentityOf(loaded_.cod_logfile);
@@ -76,8 +124,25 @@ bool LogTailer::NewLogEvent() {
     return false;
 }
 
+bool LogTailer::RemoteLogEvent() {
+    previousSize_ = currentSize_;
+    std::optional<RemoteLog::Chunk> chunk = Remote().Poll();
+    if (!chunk) {
+        return false;
+    }
+    currentSize_ = chunk->size;
+    if (chunk->started || chunk->fromStart) {
+        // As for a file here: a new start, or a new file that starts with a whole line.
+        partialLine_.clear();
+        skipToLineEnd_ = chunk->midLine;
+    }
+    fetched_ = std::move(chunk->bytes);
+    return !fetched_.empty();
+}
+
 std::string LogTailer::ReadNewLines() {
-    std::string text = partialLine_ + ReadFile(readFrom_, currentSize_ - readFrom_);
+    std::string text = partialLine_ + (IsRemote() ? std::exchange(fetched_, std::string())
+                                                  : ReadFile(readFrom_, currentSize_ - readFrom_));
     if (skipToLineEnd_) {
         const std::size_t lineEnd = text.find('\n');
         if (lineEnd == std::string::npos) {

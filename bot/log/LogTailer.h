@@ -1,10 +1,12 @@
 #pragma once
 // Follows the game server's log file forward by its size: each poll reads exactly the bytes added
 // since the previous one, and hands on only whole lines. The file is opened and closed at every
-// read; nothing holds it open between polls.
+// read; nothing holds it open between polls. A log given as an address is read from its host by
+// RemoteLog, and its bytes go through the same line cutting.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "bot/log/FileIdentity.h"
@@ -13,11 +15,26 @@ namespace quorvane {
 
 struct CoreSwitches;
 struct LoadedSettings;
+class RemoteLog;
+enum class LogPresence;
 
 class LogTailer {
   public:
     LogTailer(std::function<void(const std::string&)> display, CoreSwitches& switches,
               const LoadedSettings& loaded);
+    ~LogTailer();
+
+    // The folder that holds settings.txt; a remote log over SFTP keeps the host keys it has met in
+    // sftp_known_hosts there, and logs in with the private key sftp_key there when it exists.
+    void SetProgramFolder(const std::string& folder);
+
+    // Whether the log is there: a file on this machine, or, for an address, what its host answers
+    // (a host that cannot be reached now is reported and is Unreachable).
+    LogPresence CheckLog();
+
+    // Reading starts at the log's end as it is now: StartAt(GetFileSize()) for a file on this
+    // machine; a remote log asks its host, and its first polls take the answer up.
+    void StartAtEnd();
 
     // The log file's size in bytes, 0 after a failure (reported, FatalError set).
     std::int64_t GetFileSize();
@@ -44,7 +61,14 @@ class LogTailer {
     std::int64_t currentSize() const { return currentSize_; }
     std::int64_t previousSize() const { return previousSize_; }
 
+    // The remote log's reader; none until an address was followed.
+    RemoteLog* remote() { return remote_.get(); }
+
   private:
+    bool IsRemote() const;
+    RemoteLog& Remote();
+    bool RemoteLogEvent();
+
     // The byte just before offset (offset > 0); a line feed when it cannot be read.
     char LastByteBefore(std::int64_t offset) const;
 
@@ -57,6 +81,10 @@ class LogTailer {
     std::string partialLine_;
     bool skipToLineEnd_ = false;
     FileIdentity identity_;
+    std::string programFolder_;
+    std::unique_ptr<RemoteLog> remote_;
+    // What the last remote poll fetched, for ReadNewLines.
+    std::string fetched_;
 };
 
 }  // namespace quorvane

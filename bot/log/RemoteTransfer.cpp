@@ -1,0 +1,410 @@
+#include "bot/log/RemoteTransfer.h"
+
+#include <curl/curl.h>
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+
+#include "bot/log/RemoteLogAddress.h"
+
+namespace quorvane {
+namespace {
+
+// A dead host answers no connection attempt; give up on it well before the start's wait ends.
+constexpr long kConnectTimeoutSeconds = 10;
+// A host that stops sending in the middle of a transfer has hung up.
+constexpr long kStallSeconds = 20;
+
+// Shorter passwords would garble the texts they are taken out of; no host repeats them anyway.
+constexpr std::size_t kShortestMaskedPassword = 4;
+
+void InitialiseLibraryOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool IsHttp(RemoteProtocol protocol) {
+    return protocol == RemoteProtocol::Http || protocol == RemoteProtocol::Https;
+}
+
+bool IsFtp(RemoteProtocol protocol) {
+    return protocol == RemoteProtocol::Ftp || protocol == RemoteProtocol::Ftps;
+}
+
+std::string TrimLineEnd(std::string line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    return line;
+}
+
+const char* KeyTypeName(curl_khtype type) {
+    switch (type) {
+        case CURLKHTYPE_RSA1:
+            return "rsa1";
+        case CURLKHTYPE_RSA:
+            return "ssh-rsa";
+        case CURLKHTYPE_DSS:
+            return "ssh-dss";
+        case CURLKHTYPE_ECDSA:
+            return "ecdsa";
+        case CURLKHTYPE_ED25519:
+            return "ssh-ed25519";
+        default:
+            return "key";
+    }
+}
+
+// The key's type and its fingerprint as OpenSSH shows it (SHA256:, base64 without padding), so
+// an admin can compare it with what the host publishes.
+std::string Fingerprint(const curl_khkey& key) {
+    const QByteArray blob = key.len == 0 ? QByteArray::fromBase64(QByteArray(key.key))
+                                         : QByteArray(key.key, static_cast<qsizetype>(key.len));
+    const QByteArray hash = QCryptographicHash::hash(blob, QCryptographicHash::Sha256)
+                                .toBase64(QByteArray::OmitTrailingEquals);
+    return std::string(KeyTypeName(key.keytype)) + " SHA256:" + hash.toStdString();
+}
+
+}  // namespace
+
+struct RemoteTransfer::Exchange {
+    Exchange(const RemoteRequest& request, RemoteLogAddress address,
+             const std::atomic<std::uint64_t>& cancelBelow, CURL* curl)
+        : request(request), address(std::move(address)), cancelBelow(cancelBelow), curl(curl) {}
+
+    const RemoteRequest& request;
+    RemoteLogAddress address;
+    const std::atomic<std::uint64_t>& cancelBelow;
+    CURL* curl;
+    char errorText[CURL_ERROR_SIZE] = {};
+    // The body of the current transfer, and where it was asked to start.
+    std::string body;
+    std::int64_t offset = 0;
+    bool rangesIgnored = false;
+    // The host's last reply line: an FTP reply or an HTTP status line.
+    std::string lastReply;
+    std::string recordedHostKey;
+    std::string changedHostKey;
+};
+
+namespace {
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& exchange = *static_cast<RemoteTransfer::Exchange*>(user);
+    if (exchange.body.empty() && exchange.offset > 0 && IsHttp(exchange.address.protocol)) {
+        long status = 0;
+        curl_easy_getinfo(exchange.curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status == 200) {
+            // The whole log is coming instead of its end: stop before it all arrives.
+            exchange.rangesIgnored = true;
+            return 0;
+        }
+    }
+    exchange.body.append(data, size * count);
+    return size * count;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& exchange = *static_cast<RemoteTransfer::Exchange*>(user);
+    std::string line = TrimLineEnd(std::string(data, size * count));
+    const bool http = IsHttp(exchange.address.protocol);
+    if (!line.empty() && (!http || line.rfind("HTTP/", 0) == 0)) {
+        exchange.lastReply = std::move(line);
+    }
+    return size * count;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto& exchange = *static_cast<RemoteTransfer::Exchange*>(user);
+    return exchange.request.id < exchange.cancelBelow.load() ? 1 : 0;
+}
+
+// First use of a host records its key; a key that differs from the record is refused until the
+// admin removes the record, since it may be another machine posing as the host.
+int OnHostKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match, void* user) {
+    auto& exchange = *static_cast<RemoteTransfer::Exchange*>(user);
+    switch (match) {
+        case CURLKHMATCH_OK:
+            return CURLKHSTAT_FINE;
+        case CURLKHMATCH_MISSING:
+            exchange.recordedHostKey = Fingerprint(*found);
+            return CURLKHSTAT_FINE_ADD_TO_FILE;
+        default:
+            exchange.changedHostKey = Fingerprint(*found);
+            return CURLKHSTAT_REJECT;
+    }
+}
+
+std::string WithoutPassword(std::string text, const std::string& password) {
+    if (password.size() < kShortestMaskedPassword) {
+        return text;
+    }
+    for (std::size_t at = text.find(password); at != std::string::npos;
+         at = text.find(password, at)) {
+        text.replace(at, password.size(), "***");
+    }
+    return text;
+}
+
+}  // namespace
+
+RemoteTransfer::RemoteTransfer(const std::atomic<std::uint64_t>& cancelBelow)
+    : cancelBelow_(cancelBelow) {
+    InitialiseLibraryOnce();
+    curl_ = curl_easy_init();
+}
+
+RemoteTransfer::~RemoteTransfer() {
+    curl_easy_cleanup(static_cast<CURL*>(curl_));
+}
+
+RemoteAnswer RemoteTransfer::Run(const RemoteRequest& request) {
+    RemoteAnswer answer;
+    answer.id = request.id;
+    const std::optional<RemoteLogAddress> address = ParseRemoteLogAddress(request.address);
+    if (!address || curl_ == nullptr) {
+        answer.failure = RemoteFailure::Refused;
+        answer.error = "not an address the bot can read a log from";
+        return answer;
+    }
+    Exchange exchange{request, *address, cancelBelow_, static_cast<CURL*>(curl_)};
+    switch (request.kind) {
+        case RemoteRequest::Kind::Check:
+            answer.size = SizeOf(exchange, answer);
+            break;
+        case RemoteRequest::Kind::Start: {
+            const std::int64_t size = SizeOf(exchange, answer);
+            bool beyondEnd = false;
+            std::string before;
+            if (size > 0 && Fetch(exchange, size - 1, before, beyondEnd, answer)) {
+                answer.bytes = before.substr(0, 1);
+            }
+            answer.size = size;
+            break;
+        }
+        case RemoteRequest::Kind::Read:
+            Read(exchange, answer);
+            break;
+    }
+    if (!exchange.recordedHostKey.empty()) {
+        answer.recordedHostKey = exchange.recordedHostKey;
+    }
+    answer.error = WithoutPassword(answer.error, address->password);
+    return answer;
+}
+
+void RemoteTransfer::Read(Exchange& exchange, RemoteAnswer& answer) {
+    const RemoteRequest& request = exchange.request;
+    const std::int64_t size = SizeOf(exchange, answer);
+    answer.size = request.offset;
+    if (size < 0 || size == request.offset) {
+        return;
+    }
+    bool beyondEnd = size < request.offset;
+    if (!beyondEnd) {
+        const auto overlap = static_cast<std::int64_t>(request.tail.size());
+        std::string bytes;
+        const bool fetched = Fetch(exchange, request.offset - overlap, bytes, beyondEnd, answer);
+        if (!fetched && !beyondEnd) {
+            return;
+        }
+        const bool sameFile = fetched && bytes.size() >= request.tail.size() &&
+                              bytes.compare(0, request.tail.size(), request.tail) == 0;
+        if (sameFile) {
+            answer.bytes = bytes.substr(request.tail.size());
+            answer.size = request.offset + static_cast<std::int64_t>(answer.bytes.size());
+            return;
+        }
+    }
+    // Truncated, or another file in the log's place: all of it is new.
+    std::string bytes;
+    if (Fetch(exchange, 0, bytes, beyondEnd, answer)) {
+        answer.fromStart = true;
+        answer.size = static_cast<std::int64_t>(bytes.size());
+        answer.bytes = std::move(bytes);
+    }
+}
+
+std::int64_t RemoteTransfer::SizeOf(Exchange& exchange, RemoteAnswer& answer) {
+    const int code = Perform(exchange, true, 0);
+    // Every request begins here, so this counts the logins; FTP's data connections are not.
+    long opened = 0;
+    curl_easy_getinfo(exchange.curl, CURLINFO_NUM_CONNECTS, &opened);
+    answer.connections += opened;
+    if (code != CURLE_OK) {
+        Fail(exchange, code, answer);
+        return -1;
+    }
+    long status = 0;
+    curl_easy_getinfo(exchange.curl, CURLINFO_RESPONSE_CODE, &status);
+    if (IsHttp(exchange.address.protocol) && (status < 200 || status > 299)) {
+        Fail(exchange, CURLE_HTTP_RETURNED_ERROR, answer);
+        return -1;
+    }
+    curl_off_t size = -1;
+    curl_easy_getinfo(exchange.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    if (size < 0) {
+        answer.failure = RemoteFailure::Refused;
+        answer.error = "the host does not tell the log's size";
+        return -1;
+    }
+    return static_cast<std::int64_t>(size);
+}
+
+bool RemoteTransfer::Fetch(Exchange& exchange, std::int64_t offset, std::string& bytes,
+                           bool& beyondEnd, RemoteAnswer& answer) {
+    const int code = Perform(exchange, false, offset);
+    curl_off_t received = 0;
+    curl_easy_getinfo(exchange.curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    answer.bytesTransferred += static_cast<std::int64_t>(received);
+    long status = 0;
+    curl_easy_getinfo(exchange.curl, CURLINFO_RESPONSE_CODE, &status);
+    const bool http = IsHttp(exchange.address.protocol);
+    // The log shrank between the size query and the read: the caller reads it from its start.
+    if (code == CURLE_BAD_DOWNLOAD_RESUME || (http && status == 416)) {
+        beyondEnd = true;
+        return offset == 0;
+    }
+    if (exchange.rangesIgnored) {
+        answer.failure = RemoteFailure::RangesIgnored;
+        answer.error = "the server at " + exchange.address.host +
+                       " sends the whole log instead of its new end (it ignores byte ranges)";
+        return false;
+    }
+    if (code != CURLE_OK) {
+        Fail(exchange, code, answer);
+        return false;
+    }
+    if (http && status != 206 && !(status == 200 && offset == 0)) {
+        Fail(exchange, CURLE_HTTP_RETURNED_ERROR, answer);
+        return false;
+    }
+    bytes = std::move(exchange.body);
+    return true;
+}
+
+int RemoteTransfer::Perform(Exchange& exchange, bool sizeOnly, std::int64_t offset) {
+    CURL* curl = exchange.curl;
+    // A reset keeps the open connection; every option of the previous transfer goes.
+    curl_easy_reset(curl);
+    exchange.body.clear();
+    exchange.offset = offset;
+    exchange.rangesIgnored = false;
+    exchange.lastReply.clear();
+    exchange.errorText[0] = '\0';
+    const RemoteLogAddress& address = exchange.address;
+    curl_easy_setopt(curl, CURLOPT_URL, address.transferUrl.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, exchange.errorText);
+    // Signals cannot time out a name look-up on a thread of its own.
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kStallSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
+#ifdef _WIN32
+    // Certificates are checked against the system's store, as on Debian against its bundle.
+    curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
+    if (IsFtp(address.protocol)) {
+        // One command per step instead of a change of folder for every part of the path.
+        curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+        if (address.protocol == RemoteProtocol::Ftps) {
+            curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        }
+    }
+    if (address.protocol == RemoteProtocol::Sftp) {
+        curl_easy_setopt(curl, CURLOPT_SSH_KNOWNHOSTS, exchange.request.knownHostsPath.c_str());
+        curl_easy_setopt(curl, CURLOPT_SSH_KEYFUNCTION, OnHostKey);
+        curl_easy_setopt(curl, CURLOPT_SSH_KEYDATA, &exchange);
+        long methods = CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD;
+        std::error_code ignored;
+        if (!exchange.request.keyPath.empty() &&
+            std::filesystem::exists(exchange.request.keyPath, ignored)) {
+            methods |= CURLSSH_AUTH_PUBLICKEY;
+            curl_easy_setopt(curl, CURLOPT_SSH_PRIVATE_KEYFILE, exchange.request.keyPath.c_str());
+            curl_easy_setopt(curl, CURLOPT_KEYPASSWD, address.password.c_str());
+        }
+        curl_easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES, methods);
+    }
+    const std::string range = std::to_string(offset) + "-";
+    if (sizeOnly) {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
+    }
+    return curl_easy_perform(curl);
+}
+
+void RemoteTransfer::Fail(Exchange& exchange, int code, RemoteAnswer& answer) {
+    const auto result = static_cast<CURLcode>(code);
+    const bool http = IsHttp(exchange.address.protocol);
+    long status = 0;
+    curl_easy_getinfo(exchange.curl, CURLINFO_RESPONSE_CODE, &status);
+    std::string text =
+        exchange.errorText[0] != '\0' ? exchange.errorText : curl_easy_strerror(result);
+    if (http && result == CURLE_HTTP_RETURNED_ERROR) {
+        text = "the host answered " +
+               (exchange.lastReply.empty() ? std::to_string(status) : exchange.lastReply);
+    } else if (result == CURLE_PEER_FAILED_VERIFICATION && exchange.changedHostKey.empty()) {
+        text = "the certificate of " + exchange.address.host + " is not trusted (" + text +
+               "); the log is not read from it";
+    } else if (!exchange.lastReply.empty() &&
+               (exchange.lastReply[0] == '4' || exchange.lastReply[0] == '5') &&
+               text.find(exchange.lastReply) == std::string::npos) {
+        // The FTP server's own reply says more than the library's summary of it.
+        text += " (" + exchange.lastReply + ")";
+    }
+    if (!exchange.changedHostKey.empty()) {
+        // Named by the file alone: it lies beside settings.txt, whose folder the admin knows.
+        text = "the host key of " + exchange.address.host + " has changed, it is now " +
+               exchange.changedHostKey +
+               "; the log is not read from it until its line is removed from " +
+               std::filesystem::path(exchange.request.knownHostsPath).filename().string();
+    }
+    answer.error = text;
+    if (exchange.request.id < exchange.cancelBelow.load()) {
+        answer.failure = RemoteFailure::Cancelled;
+        return;
+    }
+    if (http && result == CURLE_HTTP_RETURNED_ERROR) {
+        answer.failure = status == 404 || status == 410 ? RemoteFailure::NotFound
+                         : status >= 500                ? RemoteFailure::NoAnswer
+                                                        : RemoteFailure::Refused;
+        return;
+    }
+    switch (result) {
+        case CURLE_REMOTE_FILE_NOT_FOUND:
+            answer.failure = RemoteFailure::NotFound;
+            break;
+        case CURLE_FTP_COULDNT_USE_REST:
+            answer.failure = RemoteFailure::RangesIgnored;
+            break;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT:
+        case CURLE_LOGIN_DENIED:
+        case CURLE_REMOTE_ACCESS_DENIED:
+        case CURLE_AUTH_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_USE_SSL_FAILED:
+        case CURLE_SSL_CERTPROBLEM:
+            answer.failure = RemoteFailure::Refused;
+            break;
+        default:
+            answer.failure = RemoteFailure::NoAnswer;
+            break;
+    }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,63 @@
+#pragma once
+// An HTTP/1.1 server on 127.0.0.1 for the remote-log tests, in the test's own thread: serves the
+// files of one folder with HEAD and GET, keeps connections open, answers byte ranges (or, when
+// told to, ignores them as some servers do and sends the whole file), asks for a user and password
+// when given one, can hold its answers back, and with a certificate speaks HTTPS.
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+
+namespace quorvane::test {
+
+class HttpLogServer {
+  public:
+    HttpLogServer() = default;
+    ~HttpLogServer() { Stop(); }
+    HttpLogServer(const HttpLogServer&) = delete;
+    HttpLogServer& operator=(const HttpLogServer&) = delete;
+
+    // Listens on port (0 picks a free one). certificate and key are PEM files for HTTPS, or empty.
+    bool Start(const QString& folder, quint16 port = 0, const QString& certificate = {},
+               const QString& key = {});
+    // Starts again on the same port.
+    bool Restart();
+    // Stops listening and drops every connection.
+    void Stop();
+
+    void SetCredentials(const QString& user, const QString& password);
+    void SetHonourRanges(bool honour) { honourRanges_ = honour; }
+    // While held, requests are read but not answered.
+    void SetHold(bool hold);
+
+    quint16 port() const { return port_; }
+    int connections() const { return connections_; }
+    int requests() const { return requests_; }
+
+  private:
+    struct Client {
+        QPointer<QTcpSocket> socket;
+        QByteArray received;
+    };
+
+    void Serve(Client& client);
+    QByteArray Answer(const QByteArray& request);
+
+    std::unique_ptr<QTcpServer> server_;
+    QList<std::shared_ptr<Client>> clients_;
+    QString folder_;
+    QString certificate_;
+    QString key_;
+    quint16 port_ = 0;
+    QByteArray credentials_;
+    bool honourRanges_ = true;
+    bool hold_ = false;
+    int connections_ = 0;
+    int requests_ = 0;
+};
+
+}  // namespace quorvane::test
