@@ -33,8 +33,12 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo_cmd[@]}" chmod 755 /usr/sbin/policy-rc.d
     guard=1
   fi
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  installed=0
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" || installed=$?
+  # Removed also when the install failed, so no later install is held back.
   if [ -n "$guard" ]; then "${sudo_cmd[@]}" rm -f /usr/sbin/policy-rc.d; fi
+  if [ "$installed" -ne 0 ]; then exit "$installed"; fi
   # Nor does it start at the next boot, where it was not there before.
   if [[ " ${missing[*]} " == *" openssh-server "* ]] && [ -d /run/systemd/system ]; then
     "${sudo_cmd[@]}" systemctl disable --now ssh.service > /dev/null 2>&1 || true
