@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -24,6 +26,25 @@ namespace {
 
 std::string Std(const QString& text) {
     return text.toLocal8Bit().toStdString();
+}
+
+// The local time of day to the millisecond, "12:04:05.123", as the transcript's lines begin.
+std::string TimeOfDay() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
+                  local.tm_sec, static_cast<int>(millis));
+    return text;
 }
 
 double Number(const QCommandLineParser& parser, const QString& name, double low, double high) {
@@ -80,6 +101,10 @@ int main(int argc, char** argv) {
     option("punkbuster", "sv_punkbuster, 1 or 0; 1.", "n", "1");
     option("map-minutes", "Minutes of the game's clock each map lasts; 5.", "m", "5");
     option("max-players", "Scripted players at most; 8.", "n", "8");
+    option("calm",
+           "Real seconds before the scripted players start, so that a bot started meanwhile "
+           "reads all they do; 0.",
+           "s", "0");
     parser.addOption(QCommandLineOption(QStringLiteral("fault"),
                                         QStringLiteral("A fault, as described above."),
                                         QStringLiteral("kind@start")));
@@ -87,6 +112,10 @@ int main(int argc, char** argv) {
                                         QStringLiteral("Print variable queries and status too.")));
     parser.addOption(QCommandLineOption(QStringLiteral("echo-log"),
                                         QStringLiteral("Print every log line written too.")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("log-times"),
+        QStringLiteral("With --echo-log: each log line with the time of day it was written, as "
+                       "the bot's commands have.")));
     parser.process(app);
 
     SimOptions options;
@@ -112,6 +141,11 @@ int main(int argc, char** argv) {
     options.keepHistory = false;
     const double duration = Number(parser, QStringLiteral("duration"), 0, 1e9);
     const double timeScale = Number(parser, QStringLiteral("time-scale"), 0.01, 10000);
+    const double calm = Number(parser, QStringLiteral("calm"), 0, 1e6);
+    const double speed = options.eventsPerMinute;
+    if (calm > 0) {
+        options.eventsPerMinute = 0;
+    }
     if (const QString badWords = parser.value(QStringLiteral("badwords")); !badWords.isEmpty()) {
         try {
             options.badWords = BadWords::FromFile(Std(badWords));
@@ -142,19 +176,21 @@ int main(int argc, char** argv) {
     };
     server->transcript().SetPrinter(print, parser.isSet(QStringLiteral("questions")));
     if (parser.isSet(QStringLiteral("echo-log"))) {
-        // Control bytes (the chat marks 0x15 and 0x14) shown as ^U and ^T.
-        server->SetLogEcho([print](const std::string& line) {
-            std::string shown = "log: ";
-            for (const char c : line) {
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    shown += '^';
-                    shown += static_cast<char>(c + '@');
-                } else {
-                    shown += c;
+        // Control bytes (the chat marks 0x15 and 0x14) shown as ^U and ^T. With --log-times,
+        // "log 12:04:05.123: " in front: a reader ties a chat line to the bot's answer.
+        server->SetLogEcho(
+            [print, times = parser.isSet(QStringLiteral("log-times"))](const std::string& line) {
+                std::string shown = times ? "log " + TimeOfDay() + ": " : "log: ";
+                for (const char c : line) {
+                    if (static_cast<unsigned char>(c) < 0x20) {
+                        shown += '^';
+                        shown += static_cast<char>(c + '@');
+                    } else {
+                        shown += c;
+                    }
                 }
-            }
-            print(shown);
-        });
+                print(shown);
+            });
     }
     for (const Fault& fault : faults) {
         server->ScheduleFault(fault);
@@ -168,6 +204,10 @@ int main(int argc, char** argv) {
         QCoreApplication::exit(1);
     });
     server->RunInRealTime(timeScale);
+    if (calm > 0 && speed > 0) {
+        QTimer::singleShot(static_cast<int>(calm * 1000), &app,
+                           [&server, speed] { server->SetEventsPerMinute(speed); });
+    }
     if (duration > 0) {
         QTimer::singleShot(static_cast<int>(duration * 1000), &app, &QCoreApplication::quit);
     }

@@ -1,0 +1,376 @@
+// Soak: a simulated day of a busy server against the whole bot (the real window, core and control
+// library, real files, UDP on 127.0.0.1), accelerated. The simulator runs in a thread of its own
+// and keeps no history; this thread moves its clock by one poll interval, then runs one tick of
+// the bot's master timer, and SoakModel checks what the bot sent against what the log asked for.
+// Log rotations, truncations and server restarts are spread over the day.
+//
+// Reported at the end: the traffic, lines lost (every join, swear and !nextmap acted on), bot
+// stops, resident memory and heap at the start, middle and end next to the status log's growth,
+// and the CPU time of the bot's ticks (this thread's CPU clock around each tick only: the
+// simulator's work is on its own thread) per 1000 log lines.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/SoakModel.h"
+
+using namespace std::chrono_literals;
+using namespace quorvane;
+using quorvane::bench::SoakAnswer;
+using quorvane::bench::SoakCounts;
+using quorvane::bench::SoakModel;
+
+namespace {
+
+// User and system CPU seconds of the calling thread, as the kernel splits them.
+std::pair<double, double> ThreadUserSystem() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
+double CpuSeconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// What the simulator's thread gathers between two hand-overs: the log lines it wrote and its
+// transcript's lines.
+struct SimTap {
+    std::vector<std::string> lines;
+    std::vector<std::string> transcript;
+};
+
+// Runs `work` in the simulator's thread and waits for it.
+template <typename Work>
+void InSimThread(sim::GameServer& server, Work work) {
+    QMetaObject::invokeMethod(&server, std::move(work), Qt::BlockingQueuedConnection);
+}
+
+struct Sample {
+    std::string when;
+    double simHours = 0;
+    long residentKiB = 0;
+    std::size_t heapBytes = 0;
+    std::size_t statusLogBytes = 0;
+    std::int64_t lines = 0;
+};
+
+bool Running(const test::SimBot& s) {
+    return s.bot.switches.CoreActive && !s.bot.switches.FatalError && s.bot.masterTimer.Enabled();
+}
+
+double Number(const QCommandLineParser& parser, const char* name) {
+    bool ok = false;
+    const double value = parser.value(QString::fromLatin1(name)).toDouble(&ok);
+    if (!ok || value < 0) {
+        std::fprintf(stderr, "soak_bench: --%s wants a number of 0 or more\n", name);
+        std::exit(2);
+    }
+    return value;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "A simulated day of traffic against the whole bot, accelerated; prints the figures."));
+    parser.addHelpOption();
+    const auto option = [&parser](const char* name, const char* help, const char* value) {
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help),
+                                            QStringLiteral("n"), QString::fromLatin1(value)));
+    };
+    option("hours", "Hours of the simulator's clock; 24.", "24");
+    option("speed", "Scripted player events per minute; 150.", "150");
+    option("map-minutes", "Minutes each map lasts; 2.", "2");
+    option("restarts", "Server restarts (a new log, 10 s without answers); 20.", "20");
+    option("rotations", "Log rotations; 3.", "3");
+    option("truncations", "Log truncations; 3.", "3");
+    option("seed", "Seed of the players' script; 1.", "1");
+    option("max-minutes", "Real minutes after which the run ends early; 14.", "14");
+    parser.process(app);
+    const double hours = Number(parser, "hours");
+    const int restarts = static_cast<int>(Number(parser, "restarts"));
+    const int rotations = static_cast<int>(Number(parser, "rotations"));
+    const int truncations = static_cast<int>(Number(parser, "truncations"));
+    const double maxMinutes = Number(parser, "max-minutes");
+
+    // The figures go to standard output; the bot's echo of its status log (its own standard
+    // output) is dropped: the log's text is kept in the window and summed up below.
+    std::FILE* report = fdopen(dup(STDOUT_FILENO), "w");
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDOUT_FILENO);
+    close(devNull);
+
+    sim::SimOptions options;
+    options.game = sim::Game::Cod2;
+    options.seed = static_cast<std::uint32_t>(Number(parser, "seed"));
+    options.eventsPerMinute = Number(parser, "speed");
+    options.mapLength =
+        std::chrono::milliseconds(static_cast<std::int64_t>(Number(parser, "map-minutes") * 60000));
+    options.keepHistory = false;
+    test::BotSetup setup;
+    setup.broadcastSeconds = 1800;  // 60 ticks of 30 s: a broadcast every 61st tick (~2 min)
+    const std::chrono::milliseconds step = 2s;  // the simulator's time per poll
+    const int ticks = static_cast<int>(hours * 3600.0 * 1000.0 / static_cast<double>(step.count()));
+
+    test::SimBot s(options, setup);
+    sim::GameServer& server = *s.sim;
+    SimTap tap;
+    server.SetLogEcho([&tap](const std::string& line) { tap.lines.push_back(line); });
+    server.transcript().SetPrinter(
+        [&tap](const std::string& line) { tap.transcript.push_back(line); }, true);
+    server.rcon().SetRecording(true);
+    server.AdvanceTo(30s);  // players there before the bot starts
+    s.Start();  // reading starts at the log's end: what the simulator wrote so far is not the bot's
+    SoakModel model(setup, server.rotation(), server.options().badWords);
+    {
+        model.FollowJoins(tap.lines);
+        tap.lines.clear();
+        std::vector<SoakAnswer> start;
+        for (const std::string& line : tap.transcript) {
+            start.push_back(bench::ReadTranscriptLine(line));
+        }
+        model.Begin(start);
+        tap.transcript.clear();
+        server.rcon().ClearReceived();
+    }
+    const std::size_t statusAtStart = s.window.txtStatus().logText().size();
+    const std::size_t messagesAtStart = s.Messages().size();
+
+    // Faults at poll times: they happen just after that poll, so no line is written to a log
+    // between the bot's last read and the fault.
+    const auto pollTime = [&](int tick) { return server.Now() + step * tick; };
+    const auto spread = [ticks](int k, int n, int offset) {
+        return std::clamp(static_cast<int>((k + 1) * static_cast<double>(ticks) / (n + 1)) + offset,
+                          1, std::max(1, ticks - 10));
+    };
+    for (int k = 0; k < restarts; ++k) {
+        server.ScheduleFault({sim::FaultKind::Restart, pollTime(spread(k, restarts, 0)), 10s});
+    }
+    for (int k = 0; k < rotations; ++k) {
+        server.ScheduleFault({sim::FaultKind::Rotate, pollTime(spread(k, rotations, 37))});
+    }
+    for (int k = 0; k < truncations; ++k) {
+        server.ScheduleFault({sim::FaultKind::Truncate, pollTime(spread(k, truncations, 53))});
+    }
+
+    QThread simThread;
+    simThread.setObjectName(QStringLiteral("simulator"));
+    simThread.start();
+    server.moveToThread(&simThread);
+
+    std::vector<Sample> samples;
+    const auto sample = [&](const std::string& when, int tick) {
+        samples.push_back({when, (tick * static_cast<double>(step.count())) / 3600000.0,
+                           ResidentKiB(), mallinfo2().uordblks,
+                           s.window.txtStatus().logText().size() - statusAtStart,
+                           model.counts().lines});
+    };
+    sample("after the start", 0);
+
+    QElapsedTimer wall;
+    wall.start();
+    double botCpu = 0;
+    double botUser = 0;  // the same split as the kernel counts it (in its coarser steps)
+    double botSystem = 0;
+    int stoppedAt = 0;
+    int played = 0;
+    std::vector<std::string> mismatches;
+    std::vector<std::string> carry;  // lines written during a tick: the next tick reads them
+    const int warm = std::max(1, ticks / 100);
+    for (int tick = 1; tick <= ticks; ++tick) {
+        std::vector<std::string> linesRead = std::move(carry);
+        carry.clear();
+        InSimThread(server, [&] {
+            server.AdvanceBy(step);
+            linesRead.insert(linesRead.end(), tap.lines.begin(), tap.lines.end());
+            tap.lines.clear();
+        });
+        // A fresh countdown of the real timer's 30 s: only this loop's ticks run, and a timer the
+        // bot stopped stays stopped.
+        if (Running(s)) {
+            s.bot.masterTimer.SetEnabled(true);
+        }
+        const double before = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const auto [userBefore, systemBefore] = ThreadUserSystem();
+        s.bot.masterTimer.Tick();
+        QCoreApplication::processEvents();
+        botCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
+        const auto [userAfter, systemAfter] = ThreadUserSystem();
+        botUser += userAfter - userBefore;
+        botSystem += systemAfter - systemBefore;
+        played = tick;
+
+        std::vector<std::string> commands;
+        std::vector<SoakAnswer> answers;
+        InSimThread(server, [&] {
+            for (const sim::ReceivedDatagram& datagram : server.rcon().received()) {
+                if (datagram.isRcon) {
+                    commands.push_back(datagram.command);
+                }
+            }
+            server.rcon().ClearReceived();
+            carry = std::move(tap.lines);
+            tap.lines.clear();
+            for (const std::string& line : tap.transcript) {
+                answers.push_back(bench::ReadTranscriptLine(line));
+            }
+            tap.transcript.clear();
+        });
+        const std::string mismatch = model.Check(tick, linesRead, commands, answers, carry);
+        if (!mismatch.empty() && mismatches.size() < 5) {
+            mismatches.push_back(mismatch);
+        }
+        if (!Running(s)) {
+            stoppedAt = tick;
+            break;
+        }
+        if (tick == warm) {
+            sample("after 1 % of the run", tick);
+        } else if (tick % (ticks / 10 == 0 ? 1 : ticks / 10) == 0) {
+            sample(tick * 2 == ticks ? "middle" : tick == ticks ? "end" : "", tick);
+        }
+        if (wall.elapsed() > static_cast<qint64>(maxMinutes * 60000)) {
+            break;
+        }
+    }
+    const double wallSeconds = static_cast<double>(wall.elapsed()) / 1000.0;
+    double simCpu = 0;
+    int generation = 0;
+    InSimThread(server, [&] {
+        simCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        generation = server.log().generation();
+        server.moveToThread(app.thread());
+    });
+    simThread.quit();
+    simThread.wait();
+    if (samples.back().when != "end") {
+        sample(played == ticks ? "end" : "end (early)", played);
+    }
+
+    const SoakCounts& c = model.counts();
+    std::fprintf(
+        report,
+        "Soak: %.2f h of the simulator's clock in %d ticks of %lld ms (%d of %d played), %.1f s "
+        "real\n",
+        played * static_cast<double>(step.count()) / 3600000.0, played,
+        static_cast<long long>(step.count()), played, ticks, wallSeconds);
+    std::fprintf(
+        report,
+        "Traffic: %lld log lines, %lld chat lines, %lld map starts, %lld map lines, %lld joins, "
+        "%lld swears, %lld !nextmap, %lld broadcasts due\n",
+        static_cast<long long>(c.lines), static_cast<long long>(c.chatLines),
+        static_cast<long long>(c.mapStarts), static_cast<long long>(c.mapLines),
+        static_cast<long long>(c.joins), static_cast<long long>(c.swears),
+        static_cast<long long>(c.nextMaps), static_cast<long long>(c.broadcasts));
+    std::fprintf(
+        report,
+        "Faults scheduled: %d restarts, %d rotations, %d truncations (the log's generation: %d)\n",
+        restarts, rotations, truncations, generation);
+    std::fprintf(report, "Commands: %lld sent, %lld not carried out (the server was down)\n",
+                 static_cast<long long>(c.commands), static_cast<long long>(c.notCarriedOut));
+    for (const std::string& lost : model.notCarriedOut()) {
+        std::fprintf(report, "  not carried out at %s\n", lost.c_str());
+    }
+    std::fprintf(report,
+                 "Lines lost: %lld (joins %lld, swears %lld, !nextmap %lld); broadcasts lost %lld; "
+                 "commands not called for %lld; wrong kicks %lld; ticks that differed %lld\n",
+                 static_cast<long long>(c.lostLines), static_cast<long long>(c.lostJoins),
+                 static_cast<long long>(c.lostSwears), static_cast<long long>(c.lostNextMaps),
+                 static_cast<long long>(c.lostBroadcasts),
+                 static_cast<long long>(c.unexpectedCommands), static_cast<long long>(c.wrongKicks),
+                 static_cast<long long>(c.mismatchedTicks));
+    std::fprintf(report,
+                 "Bot stops: %d%s (FatalError %d, core active %d, master timer running %d)\n",
+                 stoppedAt == 0 ? 0 : 1,
+                 stoppedAt == 0 ? "" : (" at tick " + std::to_string(stoppedAt)).c_str(),
+                 s.bot.switches.FatalError ? 1 : 0, s.bot.switches.CoreActive ? 1 : 0,
+                 s.bot.masterTimer.Enabled() ? 1 : 0);
+    std::fprintf(
+        report,
+        "Memory (RSS: the whole process, the simulator keeps no history; heap: glibc's "
+        "main arena, the bot's thread: the simulator's thread has an arena of its own):\n");
+    std::fprintf(report, "  %-22s %7s %10s %12s %14s %12s\n", "when", "sim h", "lines", "RSS MiB",
+                 "heap used KiB", "status KiB");
+    for (const Sample& m : samples) {
+        std::fprintf(report, "  %-22s %7.2f %10lld %12.2f %14.2f %12.2f\n", m.when.c_str(),
+                     m.simHours, static_cast<long long>(m.lines), m.residentKiB / 1024.0,
+                     static_cast<double>(m.heapBytes) / 1024.0, m.statusLogBytes / 1024.0);
+    }
+    const Sample* warmSample = &samples.front();
+    for (const Sample& m : samples) {
+        if (m.when == "after 1 % of the run") {
+            warmSample = &m;
+        }
+    }
+    const Sample& last = samples.back();
+    std::fprintf(
+        report,
+        "  from 1 %% of the run to the end: RSS %+.2f MiB, heap %+.2f KiB, status log text %+.2f "
+        "KiB (%lld status entries since the start)\n",
+        (last.residentKiB - warmSample->residentKiB) / 1024.0,
+        (static_cast<double>(last.heapBytes) - static_cast<double>(warmSample->heapBytes)) / 1024.0,
+        (static_cast<double>(last.statusLogBytes) -
+         static_cast<double>(warmSample->statusLogBytes)) /
+            1024.0,
+        static_cast<long long>(s.Messages().size() - messagesAtStart));
+    std::fprintf(report,
+                 "CPU: bot ticks %.2f s (this thread's CPU clock around each tick and its event "
+                 "processing; user %.2f s, system %.2f s), %.4f s per 1000 log lines, %.1f us "
+                 "per command sent; simulator thread %.2f s; whole process %.2f s\n",
+                 botCpu, botUser, botSystem,
+                 c.lines > 0 ? botCpu * 1000.0 / static_cast<double>(c.lines) : 0.0,
+                 c.commands > 0 ? botCpu * 1e6 / static_cast<double>(c.commands) : 0.0, simCpu,
+                 CpuSeconds(CLOCK_PROCESS_CPUTIME_ID));
+    std::map<std::string, int> problems;
+    const std::vector<std::string> messages = s.Messages();
+    for (std::size_t i = messagesAtStart; i < messages.size(); ++i) {
+        ++problems[messages[i]];
+    }
+    std::fprintf(report, "Status log entries since the start:%s\n",
+                 problems.empty() ? " none" : "");
+    for (const auto& [message, count] : problems) {
+        std::fprintf(report, "  %6d x %s\n", count, message.c_str());
+    }
+    for (const std::string& mismatch : mismatches) {
+        std::fprintf(report, "%s", mismatch.c_str());
+    }
+    std::fflush(report);
+    const bool clean = c.lostLines == 0 && c.mismatchedTicks == 0 && stoppedAt == 0;
+    return clean ? 0 : 1;
+}
