@@ -5,36 +5,18 @@
 #include <filesystem>
 
 #include "tests/support/BotHarness.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/OrdinaryUser.h"
 
 using namespace quorvane;
 using quorvane::test::AppendBytes;
 using quorvane::test::BotHarness;
+using quorvane::test::Filler;
+using quorvane::test::SayLine;
 using quorvane::test::WriteBytes;
 using Messages = std::vector<std::string>;
 
-namespace {
-
-// A say line whose message tells which one it is, padded to exactly `size` bytes with its LF.
-std::string SayLine(const std::string& message, std::size_t size = 0) {
-    std::string line = "  1:05 say;123;2;Bob;" + message;
-    if (size > line.size() + 1) {
-        line += std::string(size - line.size() - 1, '.');
-    }
-    return line + "\n";
-}
-
-// Lines of filler that the parser reads without acting on them.
-std::string Filler(std::size_t size) {
-    std::string text;
-    while (text.size() < size) {
-        text += "  0:01 ------------------------------------------------------------\n";
-    }
-    text.resize(size - 1);
-    return text + "\n";
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class TestLogTailer : public QObject {
     Q_OBJECT

@@ -16,14 +16,17 @@
 #include "tests/remote/HttpLogServer.h"
 #include "tests/remote/SshServer.h"
 #include "tests/support/BotHarness.h"
+#include "tests/support/LogLines.h"
 
 using namespace quorvane;
 using namespace std::chrono_literals;
 using quorvane::test::AppendBytes;
 using quorvane::test::BotHarness;
+using quorvane::test::Filler;
 using quorvane::test::FtpServer;
 using quorvane::test::HttpLogServer;
 using quorvane::test::ReadBytes;
+using quorvane::test::SayLine;
 using quorvane::test::SshServer;
 using quorvane::test::WriteBytes;
 using Messages = std::vector<std::string>;
@@ -39,25 +42,6 @@ namespace {
 const std::string kUser = "admin";
 // With an @ and a : in it, as admins write them into the address unencoded.
 const std::string kPassword = "pa55@W0rd:!";
-
-// A say line whose message tells which one it is, padded to exactly `size` bytes with its LF.
-std::string SayLine(const std::string& message, std::size_t size = 0) {
-    std::string line = "  1:05 say;123;2;Bob;" + message;
-    if (size > line.size() + 1) {
-        line += std::string(size - line.size() - 1, '.');
-    }
-    return line + "\n";
-}
-
-// Lines of filler that the parser reads without acting on them.
-std::string Filler(std::size_t size) {
-    std::string text;
-    while (text.size() < size) {
-        text += "  0:01 ------------------------------------------------------------\n";
-    }
-    text.resize(size - 1);
-    return text + "\n";
-}
 
 // A self-signed certificate for 127.0.0.1, as a host that never bought one has.
 bool MakeSelfSignedCertificate(const QString& certificate, const QString& key) {

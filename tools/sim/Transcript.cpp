@@ -4,7 +4,6 @@
 #include <ctime>
 
 namespace quorvane::sim {
-namespace {
 
 std::string TimeOfDay(std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
@@ -22,6 +21,8 @@ std::string TimeOfDay(std::chrono::system_clock::time_point when) {
                   local.tm_sec, static_cast<int>(millis));
     return text;
 }
+
+namespace {
 
 std::string Who(const TranscriptEntry& entry) {
     return std::to_string(entry.slot) + " (" + (entry.player.empty() ? "nobody" : entry.player) +

@@ -11,6 +11,9 @@
 
 namespace quorvane::sim {
 
+// The local time of day to the millisecond, "12:04:05.123", as the transcript's lines begin.
+std::string TimeOfDay(std::chrono::system_clock::time_point when);
+
 enum class Action {
     Say,
     Tell,

@@ -8,12 +8,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "tools/sim/GameServer.h"
+#include "tools/sim/Transcript.h"
 
 using namespace quorvane::sim;
 
@@ -26,25 +26,6 @@ namespace {
 
 std::string Std(const QString& text) {
     return text.toLocal8Bit().toStdString();
-}
-
-// The local time of day to the millisecond, "12:04:05.123", as the transcript's lines begin.
-std::string TimeOfDay() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
-                  local.tm_sec, static_cast<int>(millis));
-    return text;
 }
 
 double Number(const QCommandLineParser& parser, const QString& name, double low, double high) {
@@ -180,7 +161,8 @@ int main(int argc, char** argv) {
         // "log 12:04:05.123: " in front: a reader ties a chat line to the bot's answer.
         server->SetLogEcho(
             [print, times = parser.isSet(QStringLiteral("log-times"))](const std::string& line) {
-                std::string shown = times ? "log " + TimeOfDay() + ": " : "log: ";
+                std::string shown =
+                    times ? "log " + TimeOfDay(std::chrono::system_clock::now()) + ": " : "log: ";
                 for (const char c : line) {
                     if (static_cast<unsigned char>(c) < 0x20) {
                         shown += '^';
