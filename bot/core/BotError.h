@@ -15,6 +15,7 @@ enum ErrorNumber : int {
     kErrOutOfRange = 9,
     kErrTypeMismatch = 13,
     kErrFileNotFound = 53,
+    kErrDeviceIO = 57,
     kErrInputPastEnd = 62,
     kErrPathFileAccess = 75,
 };
@@ -43,6 +44,11 @@ class BotError : public std::runtime_error {
     static BotError TypeMismatch() { return {kErrTypeMismatch, "Type mismatch"}; }
     static BotError Overflow() { return {kErrOverflow, "Overflow"}; }
     static BotError OutOfRange() { return {kErrOutOfRange, "Subscript out of range"}; }
+    // A file the bot could not write, the old one kept: "Could not write PATH: reason", the
+    // reason in the system's words. Its status log line is "> " and the description.
+    static BotError WriteFailed(const std::string& path, const std::string& reason) {
+        return {kErrDeviceIO, "Could not write " + path + ": " + reason};
+    }
 
     // The error for a file or folder the system would not open or read, from the reason the system
     // gave: a missing file or folder is FileNotFound, a refusal (permissions, or on Windows a file

@@ -35,6 +35,8 @@ std::string Core::SettingsPath() const {
 
 void Core::StartCore() {
     std::string stage;
+    bool settingsRead = false;
+    bool pagesFilled = false;
     try {
         if (p_.switches.CoreActive) {
             display("> Quorvane is already active");
@@ -50,7 +52,14 @@ void Core::StartCore() {
         p_.frontend.LoadTimersWindow();
         display("Loaded timer module");
         display("Loading settings from " + StatusText::FromSystem(p_.settings.path()));
+        // It holds the rcon password.
+        if (p_.settings.MakeFileOwnerOnly()) {
+            display("> Warning - " + StatusText::FromSystem(p_.settings.path()) +
+                    " could be read by other users, it was made private to its owner "
+                    "automatically.");
+        }
         p_.settings.ReadSettingsFile();
+        settingsRead = true;
         display("Validating settings...");
 
         stage = "0-1";
@@ -63,6 +72,7 @@ void Core::StartCore() {
         stage = "0-3";
         p_.frontend.FillSettingsPages();
         p_.frontend.SetFeatureSwitches();
+        pagesFilled = true;
 
         // The start checks FatalError between its stages and ends there once it is set.
         const auto stoppedByFatalError = [this] {
@@ -112,8 +122,24 @@ void Core::StartCore() {
         display("> An error occurred while loading: " + NumberAndDescription(error) + " (" + stage +
                 ")");
         p_.switches.FatalError = true;
+        if (!pagesFilled && (settingsRead || !p_.settings.entries().empty())) {
+            ShowSettingsTable();
+        }
         p_.frontend.SetApplyEnabled(true);
     }
+}
+
+void Core::ShowSettingsTable() {
+    try {
+        LoadSettings(
+            p_.settings, FixTrailingSlash(programFolder_),
+            [this](int interval) { p_.masterTimer.SetInterval(interval); }, p_.loaded,
+            /*badValueGivesDefault=*/true);
+        p_.frontend.FillSettingsPages();
+    } catch (...) {
+        // A list file that cannot be read leaves its box empty; the rest is filled.
+    }
+    p_.frontend.SetFeatureSwitches();
 }
 
 void Core::LoadLists(std::string& stage) {
@@ -157,6 +183,8 @@ void Core::ExplainLoadError(const BotError& error, const std::string& stage) {
     if (stage.empty() && error.number() == kErrFileNotFound && !FileExists(p_.settings.path())) {
         display("> No settings file found: create " + StatusText::FromSystem(p_.settings.path()) +
                 " with one \"key\",\"value\" pair per line");
+    } else if (error.number() == kErrDeviceIO) {
+        display("> " + StatusText::FromSystem(error.description()));
     } else if (!error.hint().empty()) {
         display("> The error arose at " + error.hint());
     }

@@ -68,6 +68,10 @@ class Core {
     // The broadcast, bad-word and command lists and the command editor's list, each under its own
     // stage label.
     void LoadLists(std::string& stage);
+    // After a start that failed before the pages were filled: the pages show the settings table
+    // of that start (a value that does not convert as its default), not what a stop or the window
+    // left there, so that an Apply writes back only what the admin sees.
+    void ShowSettingsTable();
     // Ends a start that found FatalError set.
     void CannotContinue();
 

@@ -6,21 +6,34 @@
 namespace quorvane {
 
 void LoadSettings(const SettingsStore& store, const std::string& programFolder,
-                  const std::function<void(int)>& setLogInterval, LoadedSettings& loaded) {
+                  const std::function<void(int)>& setLogInterval, LoadedSettings& loaded,
+                  bool badValueGivesDefault) {
     const auto text = [&store](const char* key, const std::string& defaultValue) {
         return store.GetSetting(key, defaultValue);
     };
-    const auto number = [&store](const char* key, const char* defaultValue) {
-        return ToWholeNumber16(store.GetSetting(key, defaultValue));
+    // The key's value converted; the default's value instead where asked and it does not convert.
+    const auto converted = [&store, badValueGivesDefault](auto convert, const char* key,
+                                                          const char* defaultValue) {
+        try {
+            return convert(store.GetSetting(key, defaultValue));
+        } catch (...) {
+            if (!badValueGivesDefault) {
+                throw;
+            }
+            return convert(defaultValue);
+        }
     };
-    const auto on = [&store](const char* key, const char* defaultValue) {
-        return ToSwitch(store.GetSetting(key, defaultValue));
+    const auto number = [&converted](const char* key, const char* defaultValue) {
+        return converted(ToWholeNumber16, key, defaultValue);
+    };
+    const auto on = [&converted](const char* key, const char* defaultValue) {
+        return converted(ToSwitch, key, defaultValue);
     };
 
     setLogInterval(number("log_interval", "5000"));
     loaded.cod_logfile = text("cod_logfile", "");
     loaded.cod_serverip = text("cod_serverip", "");
-    loaded.cod_serverport = ToPortNumber(store.GetSetting("cod_serverport", "0"));
+    loaded.cod_serverport = converted(ToPortNumber, "cod_serverport", "0");
     loaded.cod_rconpassword = text("cod_rconpassword", "");
     loaded.chat_global_prefix = text("chat_global_prefix", kDefaultGlobalPrefix);
     loaded.chat_usetell = on("chat_usetell", "0");

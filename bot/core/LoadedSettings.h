@@ -51,7 +51,10 @@ std::string ListFileOrDefault(const std::string& loadedPath, const std::string& 
 // Converts the table key by key, in the order of the key table. log_interval is not kept: it goes
 // straight to setLogInterval (the master timer). A conversion error stops the load at its key and
 // goes to the caller; the keys after it keep their values. programFolder ends in a separator.
+// With badValueGivesDefault a value that does not convert takes its key's default instead, and the
+// load never fails: what the pages show of a table that could not be loaded.
 void LoadSettings(const SettingsStore& store, const std::string& programFolder,
-                  const std::function<void(int)>& setLogInterval, LoadedSettings& loaded);
+                  const std::function<void(int)>& setLogInterval, LoadedSettings& loaded,
+                  bool badValueGivesDefault = false);
 
 }  // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "bot/core/ListInput.h"
 #include "bot/core/TextFiles.h"
@@ -44,6 +46,22 @@ std::string SettingsStore::SettingsText() const {
 
 void SettingsStore::WriteSettingsFile() const {
     WriteFileAtomically(path_, SettingsText(), /*ownerOnly=*/true);
+}
+
+bool SettingsStore::MakeFileOwnerOnly() const {
+#ifdef _WIN32
+    return false;
+#else
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::perms mode = fs::status(path_, error).permissions();
+    constexpr fs::perms kShared = fs::perms::group_all | fs::perms::others_all;
+    if (error || (mode & kShared) == fs::perms::none) {
+        return false;
+    }
+    fs::permissions(path_, kShared, fs::perm_options::remove, error);
+    return !error;
+#endif
 }
 
 std::size_t SettingsStore::Find(const std::string& key) const {

@@ -34,6 +34,11 @@ class SettingsStore {
     // private to its owner: it holds the rcon password.
     void WriteSettingsFile() const;
 
+    // Takes every right of group and others off the file, which holds the rcon password. True
+    // when it changed the file's mode; false when the mode was private already, on a system
+    // without such permissions, and when the mode cannot be read or changed.
+    bool MakeFileOwnerOnly() const;
+
     // The file's text for the table: a "key","value" pair a line, ended by CR LF, in the table's
     // order, entries with an empty key left out.
     std::string SettingsText() const;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #ifdef _WIN32
@@ -155,17 +156,46 @@ bool FileExists(const std::string& path) {
     return !path.empty() && QFileInfo::exists(ToQtPath(path));
 }
 
+namespace {
+
+// The file's bytes as they are now, or nothing when it cannot be read.
+std::optional<QByteArray> CurrentBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+// Puts the old bytes back into a file that was rewritten in place and could not be finished. The
+// old content's blocks were freed by the truncation, so it fits where the new one did not.
+void RestoreInPlace(const QString& path, const QByteArray& old) {
+    if (CurrentBytes(path) == old) {
+        return;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        (void)file.write(old);
+        (void)file.resize(old.size());
+    }
+}
+
+}  // namespace
+
 void WriteFileAtomically(const std::string& path, const std::string& bytes, bool ownerOnly) {
-    QSaveFile file(ToQtPath(path));
+    const QString qtPath = ToQtPath(path);
+    QSaveFile file(qtPath);
     // A folder the bot may not write to, holding a settings file it may, still lets it save: the
     // file is then rewritten in place. Qt takes this path only when creating the temporary file is
     // refused, so everywhere else the replace stays atomic.
     file.setDirectWriteFallback(true);
     const auto fail = [&path](const QString& reason) {
-        return BotError(kErrOtherFailure,
-                        "Cannot write " + path + ": " + reason.toLocal8Bit().toStdString());
+        return BotError::WriteFailed(path, reason.toLocal8Bit().toStdString());
     };
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Kept to be put back should the write fail on a file rewritten in place.
+    const std::optional<QByteArray> old = CurrentBytes(qtPath);
+    // Unbuffered, so that a full disk fails the write itself, not a flush that commit() ignores.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         throw fail(file.errorString());
     }
     // Set on the temporary file before it takes the file's place (or, rewritten in place, on the
@@ -174,10 +204,29 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes, bool
     if (ownerOnly) {
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        throw fail(file.errorString());
+    const auto size = static_cast<qint64>(bytes.size());
+    qint64 written = 0;
+    while (written < size) {
+        const qint64 got = file.write(bytes.data() + written, size - written);
+        if (got <= 0) {
+            break;
+        }
+        written += got;
+    }
+    if (written != size) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        if (old) {
+            RestoreInPlace(qtPath, *old);
+        }
+        throw fail(reason);
+    }
+    if (!file.commit()) {
+        const QString reason = file.errorString();
+        if (old) {
+            RestoreInPlace(qtPath, *old);
+        }
+        throw fail(reason);
     }
 }
 

@@ -47,7 +47,9 @@ bool FileExists(const std::string& path);
 // folder refuses the temporary file (a folder the bot may not write to, holding a file it may) is
 // the file rewritten in place instead; that fallback exists on Unix-like systems only. With
 // ownerOnly the file is readable and writable by its owner only, where the system has permissions.
-// A failure is an error of kErrOtherFailure naming the path.
+// Every byte is written before the new content takes the file's place; a write that fails (a full
+// disk, a file size limit) leaves the old file exactly as it was, also where it was rewritten in
+// place. A failure is BotError::WriteFailed, naming the path and the system's reason.
 void WriteFileAtomically(const std::string& path, const std::string& bytes, bool ownerOnly);
 
 }  // namespace quorvane

@@ -3,7 +3,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "bot/core/BotError.h"
 #include "bot/features/CustomCommands.h"
@@ -25,6 +27,22 @@ CommandEditor::CommandEditor(CommandsPage& page, CustomCommands& commands, const
     connect(page_.cmdCommandRemove, &QPushButton::clicked, this,
             [this] { Reported(&CommandEditor::Remove); });
     connect(page_.lstCommands, &QListWidget::itemClicked, this, [this] { ShowSelectedResponse(); });
+    // The keyboard selects too: arrows, Home, End and a typed letter.
+    connect(page_.lstCommands, &QListWidget::itemSelectionChanged, this,
+            [this] { ShowSelectedResponse(); });
+}
+
+bool CommandEditor::RefusedForDoubleQuote(const QString& text) {
+    if (!text.contains(QLatin1Char('"'))) {
+        return false;
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Input error"),
+                    QStringLiteral("A command or response cannot hold a double quote (\"): the "
+                                   "custom commands file has no way to store one. Nothing was "
+                                   "changed."),
+                    QMessageBox::Ok, page_.window());
+    box.exec();
+    return true;
 }
 
 void CommandEditor::Reported(void (CommandEditor::*action)()) {
@@ -33,6 +51,10 @@ void CommandEditor::Reported(void (CommandEditor::*action)()) {
         (this->*action)();
     } catch (...) {
         const BotError error = CurrentError();
+        if (error.number() == kErrDeviceIO) {
+            display_("> " + StatusText::FromSystem(error.description()));
+            return;
+        }
         display_("> Error with the custom commands file " +
                  StatusText::FromSystem(commands_.CommandFile()) + ": " +
                  NumberAndDescription(error));
@@ -40,6 +62,7 @@ void CommandEditor::Reported(void (CommandEditor::*action)()) {
 }
 
 void CommandEditor::FillCustCommandList() {
+    const QSignalBlocker rebuilding(page_.lstCommands);
     page_.lstCommands->clear();
     for (const CustomCommand& entry : commands_.CommandTable()) {
         if (!entry.command.empty()) {
@@ -83,7 +106,7 @@ void CommandEditor::Add() {
         QStringLiteral("Enter command name (this will be the text that players have to write, "
                        "e.g. !nextmap)"),
         QLineEdit::Normal, QString(), &ok);
-    if (!ok || answer.isEmpty()) {
+    if (!ok || answer.isEmpty() || RefusedForDoubleQuote(answer)) {
         return;
     }
     // The spare becomes the new command, and a new spare follows it.
@@ -100,7 +123,7 @@ void CommandEditor::Add() {
 
 void CommandEditor::Save() {
     const int entry = SelectedEntry();
-    if (entry < 0) {
+    if (entry < 0 || RefusedForDoubleQuote(page_.txtResponse->text())) {
         return;
     }
     std::vector<CustomCommand> table = commands_.CommandTable();
@@ -117,7 +140,11 @@ void CommandEditor::Remove() {
     std::vector<CustomCommand> table = commands_.CommandTable();
     table[static_cast<std::size_t>(entry)] = CustomCommand{};
     commands_.SetCommandTable(std::move(table));
-    delete page_.lstCommands->takeItem(page_.lstCommands->currentRow());
+    {
+        // The list loses the name; the response box keeps what it shows.
+        const QSignalBlocker rebuilding(page_.lstCommands);
+        delete page_.lstCommands->takeItem(page_.lstCommands->currentRow());
+    }
     SaveCustCommandList();
     commands_.LoadCustomCommands();
     FillCustCommandList();

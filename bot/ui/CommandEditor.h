@@ -3,6 +3,7 @@
 // writes the command file itself, without waiting for Apply.
 
 #include <QObject>
+#include <QString>
 #include <functional>
 
 #include "bot/core/StatusText.h"
@@ -36,6 +37,9 @@ class CommandEditor : public QObject {
   private:
     // The table position of the selected name, or -1 without a selection.
     int SelectedEntry() const;
+    // A name or response with a double quote, which the command file cannot store, is refused
+    // with a message box; true when it was.
+    bool RefusedForDoubleQuote(const QString& text);
     // Runs a button's action; a failure of the command file is reported and ends it.
     void Reported(void (CommandEditor::*action)());
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
@@ -13,7 +14,9 @@
 
 #include "Version.h"
 #include "bot/core/Bot.h"
+#include "bot/core/BotError.h"
 #include "bot/rcon/WaitSeconds.h"
+#include "bot/ui/AccessKeyGuard.h"
 #include "bot/ui/BadwordPage.h"
 #include "bot/ui/BroadcastPage.h"
 #include "bot/ui/CommandEditor.h"
@@ -22,6 +25,7 @@
 #include "bot/ui/FrmTimers.h"
 #include "bot/ui/HelpTexts.h"
 #include "bot/ui/MiscPage.h"
+#include "bot/ui/NumberFieldCheck.h"
 #include "bot/ui/PageLayout.h"
 #include "bot/ui/SettingsBinding.h"
 #include "bot/ui/SetupPage.h"
@@ -100,6 +104,7 @@ FrmFrontend::FrmFrontend() {
                                                       pTabs_[i]->height());
     }
     setWindowIcon(QIcon(QStringLiteral(":/quorvane/icon.png")));
+    new AccessKeyGuard(this);
 
     cmdApply_ = new QPushButton(QStringLiteral("Apply &new settings"), this);
     cmdApply_->setObjectName(QStringLiteral("cmdApply"));
@@ -151,7 +156,7 @@ void FrmFrontend::AttachBot(Bot* bot) {
     txtStatus_->SetCodePage(&bot->codePage);
     binding_ = std::make_unique<SettingsBinding>(
         SettingsPages{*setupPage_, *broadcastPage_, *badwordPage_, *commandsPage_, *miscPage_},
-        *bot, *commandEditor_);
+        *bot, *commandEditor_, [this](const StatusText& msg) { display(msg); });
 }
 
 void FrmFrontend::FillSettingsPages() {
@@ -172,10 +177,8 @@ void FrmFrontend::ResetSettingsPages() {
     }
 }
 
-void FrmFrontend::WriteSettings() {
-    if (binding_) {
-        binding_->WriteSettings();
-    }
+bool FrmFrontend::WriteSettings() {
+    return !binding_ || binding_->WriteSettings();
 }
 
 void FrmFrontend::UntickRandomOrder() {
@@ -259,21 +262,50 @@ void FrmFrontend::OnTabSelected(int index) {
 }
 
 void FrmFrontend::OnApplyClicked() {
+    if (bot_ == nullptr) {
+        return;
+    }
+    // The number checks run first, as when their fields are left: Apply from the keyboard leaves
+    // none of them, and a field that fails would otherwise stop the writing of the pages.
+    for (QLineEdit* field : {broadcastPage_->txtBroadcastDelay, commandsPage_->txtCommandDelay,
+                             setupPage_->txtLogPollInteval}) {
+        if (auto* check = field->findChild<NumberFieldCheck*>()) {
+            check->Check();
+        }
+    }
+    // settings.txt would keep the value only up to the quote.
+    if (const std::optional<QString> field = binding_->FieldWithDoubleQuote()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Input error"),
+                        QStringLiteral("%1 cannot hold a double quote (\"): the settings file has "
+                                       "no way to store one. Nothing was saved.")
+                            .arg(*field),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
     const auto answer =
         QMessageBox::question(this, QStringLiteral("Restart"),
                               QStringLiteral("Quorvane will now save the settings and restart."),
                               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
-    if (answer != QMessageBox::Ok || bot_ == nullptr) {
+    if (answer != QMessageBox::Ok) {
+        return;
+    }
+    // A restart would fill the pages from the files, which do not hold what the admin entered.
+    if (!WriteSettings()) {
+        display("> The settings could not all be saved: Quorvane was not restarted");
         return;
     }
     // Every step runs even when an earlier one failed; each reports its own problems.
-    const auto step = [](const auto& action) {
+    const auto step = [this](const auto& action) {
         try {
             action();
         } catch (...) {
+            const BotError error = CurrentError();
+            if (error.number() == kErrDeviceIO) {
+                display("> " + StatusText::FromSystem(error.description()));
+            }
         }
     };
-    step([this] { WriteSettings(); });
     step([this] { bot_->core.StopCore(); });
     step([this] { bot_->settings.WriteSettingsFile(); });
     step([] { WaitSeconds(1, true); });

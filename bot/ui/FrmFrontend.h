@@ -51,8 +51,9 @@ class FrmFrontend : public QWidget, public Frontend {
 
     // The command editor's file: written from the command table.
     void SaveCustCommandList();
-    // Copies the pages into the settings table and writes the list files.
-    void WriteSettings();
+    // Copies the pages into the settings table and writes the list files; false when something
+    // could not be written (each failure is in the status log).
+    bool WriteSettings();
 
     // The enabling rules of the four master check boxes.
     void chkBadwordDetect_Click();

@@ -6,6 +6,10 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextDocument>
+#include <algorithm>
+#include <exception>
+#include <functional>
 
 #include "bot/core/Bot.h"
 #include "bot/core/BotError.h"
@@ -81,8 +85,9 @@ std::string PollIntervalSetting(const QString& seconds) {
     return QLocale::c().toString(value * 1000.0, 'g', 15).toStdString();
 }
 
-SettingsBinding::SettingsBinding(SettingsPages pages, Bot& bot, CommandEditor& editor)
-    : p_(pages), bot_(bot), editor_(editor) {}
+SettingsBinding::SettingsBinding(SettingsPages pages, Bot& bot, CommandEditor& editor,
+                                 std::function<void(const StatusText&)> display)
+    : p_(pages), bot_(bot), editor_(editor), display_(std::move(display)) {}
 
 std::string SettingsBinding::ListFile(const std::string& loadedPath, const char* fileName) const {
     return ListFileOrDefault(loadedPath, FixTrailingSlash(bot_.programFolder()), fileName);
@@ -90,9 +95,22 @@ std::string SettingsBinding::ListFile(const std::string& loadedPath, const char*
 
 void SettingsBinding::FillSettingsPages() {
     const LoadedSettings& loaded = bot_.loaded;
-    SetBoxText(p_.broadcast.txtBroadcasts, ListBoxText(loaded.chat_ads_adsfile, bot_.codePage));
-    SetBoxText(p_.badword.txtBadwords,
-               ListBoxText(loaded.chat_swearbot_badwordfile, bot_.codePage));
+    // A list file that cannot be read leaves its box empty and the rest of the pages is filled;
+    // the first such failure goes to the caller afterwards.
+    std::exception_ptr listFailure;
+    const auto fillList = [&](QPlainTextEdit* box, const std::string& path, bool& unread) {
+        unread = false;
+        try {
+            SetBoxText(box, ListBoxText(path, bot_.codePage));
+        } catch (...) {
+            box->clear();
+            unread = true;
+            listFailure = listFailure ? listFailure : std::current_exception();
+        }
+        box->document()->setModified(false);
+    };
+    fillList(p_.broadcast.txtBroadcasts, loaded.chat_ads_adsfile, broadcastsUnread_);
+    fillList(p_.badword.txtBadwords, loaded.chat_swearbot_badwordfile, badwordsUnread_);
     p_.setup.txtLogPollInteval->setText(PollIntervalText(bot_.masterTimer.Interval()));
     p_.setup.txtLogPath->setText(QFile::decodeName(QByteArray::fromStdString(loaded.cod_logfile)));
     p_.setup.txtServerAddress->setText(FromBytes(loaded.cod_serverip, bot_.codePage));
@@ -113,6 +131,9 @@ void SettingsBinding::FillSettingsPages() {
     p_.commands.txtCommandDelay->setText(Number(loaded.chat_command_min_delay));
     p_.misc.chkSayWelcome->setChecked(loaded.chat_startup_msg);
     p_.misc.txtPBKickLength->setText(Number(loaded.game_pb_kicklength));
+    if (listFailure) {
+        std::rethrow_exception(listFailure);
+    }
 }
 
 void SettingsBinding::SetFeatureSwitches() {
@@ -151,38 +172,91 @@ void SettingsBinding::ResetSettingsPages() {
     p_.misc.chkUsePBKick->setChecked(true);
 }
 
-void SettingsBinding::WriteSettings() {
+std::optional<QString> SettingsBinding::FieldWithDoubleQuote() const {
+    const std::pair<const QLineEdit*, const char*> fields[] = {
+        {p_.setup.txtLogPath, "Location of game logfile"},
+        {p_.setup.txtServerAddress, "Server address"},
+        {p_.setup.txtServerPort, "Server port"},
+        {p_.setup.txtServerRcon, "Rcon password"},
+        {p_.badword.txtBadwordMsg, "Bad word message"},
+        {p_.misc.txtGlobalPrefix, "Global chat prefix"},
+        {p_.misc.txtPBKickLength, "PB kick length"},
+    };
+    for (const auto& [field, name] : fields) {
+        if (field->text().contains(QLatin1Char('"'))) {
+            return QString::fromLatin1(name);
+        }
+    }
+    return std::nullopt;
+}
+
+bool SettingsBinding::WriteSettings() {
     SettingsStore& settings = bot_.settings;
     const LoadedSettings& loaded = bot_.loaded;
     const auto text = [this](const QLineEdit* box) { return ToBytes(box->text(), bot_.codePage); };
-    settings.SetSetting("cod_logfile",
-                        QFile::encodeName(p_.setup.txtLogPath->text()).toStdString());
-    settings.SetSetting("cod_serverip", text(p_.setup.txtServerAddress));
-    settings.SetSetting("cod_serverport", text(p_.setup.txtServerPort));
-    settings.SetSetting("cod_rconpassword", text(p_.setup.txtServerRcon));
-    settings.SetSetting("log_interval", PollIntervalSetting(p_.setup.txtLogPollInteval->text()));
-    settings.SetSetting("chat_ads_enabled", Switch(p_.broadcast.chkBroadcasts));
-    settings.SetSetting("chat_ads_randomorder", Switch(p_.broadcast.chkUseRandomOrder));
-    settings.SetSetting("chat_ads_useprefix", Switch(p_.broadcast.chkUseGlobalPrefix));
-    settings.SetSetting("chat_ads_interval", text(p_.broadcast.txtBroadcastDelay));
-    WriteFileAtomically(ListFile(loaded.chat_ads_adsfile, "adverts.txt"),
-                        ListFileBytes(BoxText(p_.broadcast.txtBroadcasts), bot_.codePage), false);
-    settings.SetSetting("chat_swearbot_enabled", Switch(p_.badword.chkBadwordDetect));
-    settings.SetSetting("chat_swearbot_dontkickprivslots", Switch(p_.badword.chkPriv));
-    settings.SetSetting("chat_swearbot_kickforbadnames", Switch(p_.badword.chkBadNameKick));
-    settings.SetSetting("chat_swearbot_method", std::to_string(loaded.chat_swearbot_method));
-    settings.SetSetting("chat_swearbot_message", text(p_.badword.txtBadwordMsg));
-    WriteFileAtomically(ListFile(loaded.chat_swearbot_badwordfile, "badwords.txt"),
-                        ListFileBytes(BoxText(p_.badword.txtBadwords), bot_.codePage), false);
-    settings.SetSetting("chat_command_min_delay", text(p_.commands.txtCommandDelay));
-    settings.SetSetting("chat_customcommands_enabled", Switch(p_.commands.chkCommands));
-    editor_.SaveCustCommandList();
+    // Every step runs; a failure is reported with the file or key it concerns, each report once
+    // (a settings file that cannot be written fails every key after it the same way).
+    bool allWritten = true;
+    std::vector<std::string> reported;
+    const auto step = [&](const std::string& what, const std::function<void()>& action) {
+        try {
+            action();
+        } catch (...) {
+            allWritten = false;
+            const BotError error = CurrentError();
+            const std::string message =
+                error.number() == kErrDeviceIO
+                    ? "> " + error.description()
+                    : "> Could not save " + what + ": " + NumberAndDescription(error);
+            if (std::find(reported.begin(), reported.end(), message) == reported.end()) {
+                reported.push_back(message);
+                display_(StatusText::FromSystem(message));
+            }
+        }
+    };
+    const auto set = [&](const char* key, const std::string& value) {
+        step(key, [&] { settings.SetSetting(key, value); });
+    };
+    // A list box whose file could not be read shows nothing of it: the file is rewritten only
+    // once the admin has typed into the box.
+    const auto writeList = [&](const QPlainTextEdit* box, bool unread, const std::string& path) {
+        if (!unread || box->document()->isModified()) {
+            step(path, [&] {
+                WriteFileAtomically(path, ListFileBytes(BoxText(box), bot_.codePage), false);
+            });
+        }
+    };
+    set("cod_logfile", QFile::encodeName(p_.setup.txtLogPath->text()).toStdString());
+    set("cod_serverip", text(p_.setup.txtServerAddress));
+    set("cod_serverport", text(p_.setup.txtServerPort));
+    set("cod_rconpassword", text(p_.setup.txtServerRcon));
+    step("log_interval", [&] {
+        settings.SetSetting("log_interval",
+                            PollIntervalSetting(p_.setup.txtLogPollInteval->text()));
+    });
+    set("chat_ads_enabled", Switch(p_.broadcast.chkBroadcasts));
+    set("chat_ads_randomorder", Switch(p_.broadcast.chkUseRandomOrder));
+    set("chat_ads_useprefix", Switch(p_.broadcast.chkUseGlobalPrefix));
+    set("chat_ads_interval", text(p_.broadcast.txtBroadcastDelay));
+    writeList(p_.broadcast.txtBroadcasts, broadcastsUnread_,
+              ListFile(loaded.chat_ads_adsfile, "adverts.txt"));
+    set("chat_swearbot_enabled", Switch(p_.badword.chkBadwordDetect));
+    set("chat_swearbot_dontkickprivslots", Switch(p_.badword.chkPriv));
+    set("chat_swearbot_kickforbadnames", Switch(p_.badword.chkBadNameKick));
+    set("chat_swearbot_method", std::to_string(loaded.chat_swearbot_method));
+    set("chat_swearbot_message", text(p_.badword.txtBadwordMsg));
+    writeList(p_.badword.txtBadwords, badwordsUnread_,
+              ListFile(loaded.chat_swearbot_badwordfile, "badwords.txt"));
+    set("chat_command_min_delay", text(p_.commands.txtCommandDelay));
+    set("chat_customcommands_enabled", Switch(p_.commands.chkCommands));
+    step(bot_.customCommands.CommandFile(), [&] { editor_.SaveCustCommandList(); });
     editor_.FillCustCommandList();
-    settings.SetSetting("chat_global_prefix", text(p_.misc.txtGlobalPrefix));
-    settings.SetSetting("chat_startup_msg", Switch(p_.misc.chkSayWelcome));
-    settings.SetSetting("chat_usetell", Switch(p_.misc.chkUseTell));
-    settings.SetSetting("game_pb", Switch(p_.misc.chkUsePBKick));
-    settings.SetSetting("game_pb_kicklength", text(p_.misc.txtPBKickLength));
+    set("chat_global_prefix", text(p_.misc.txtGlobalPrefix));
+    set("chat_startup_msg", Switch(p_.misc.chkSayWelcome));
+    set("chat_usetell", Switch(p_.misc.chkUseTell));
+    set("game_pb", Switch(p_.misc.chkUsePBKick));
+    set("game_pb_kicklength", text(p_.misc.txtPBKickLength));
+    return allWritten;
 }
 
 }  // namespace quorvane

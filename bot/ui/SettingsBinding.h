@@ -4,7 +4,11 @@
 // settings table and the list files by Apply.
 
 #include <QString>
+#include <functional>
+#include <optional>
 #include <string>
+
+#include "bot/core/StatusText.h"
 
 namespace quorvane {
 
@@ -40,14 +44,23 @@ std::string PollIntervalSetting(const QString& seconds);
 
 class SettingsBinding {
   public:
-    SettingsBinding(SettingsPages pages, Bot& bot, CommandEditor& editor);
+    // display reports what WriteSettings could not write.
+    SettingsBinding(SettingsPages pages, Bot& bot, CommandEditor& editor,
+                    std::function<void(const StatusText&)> display);
 
+    // A list file that cannot be read leaves its box empty, and Apply leaves that file alone
+    // unless the admin types into the box; the rest of the pages is filled before the failure
+    // goes to the caller.
     void FillSettingsPages();
     void SetFeatureSwitches();
     void ResetSettingsPages();
-    // Each key is one SetSetting, which rewrites settings.txt; a failure ends it at that step and
-    // goes to the caller.
-    void WriteSettings();
+    // Each key is one SetSetting, which rewrites settings.txt. Every step runs; a failure is
+    // reported in the status log with the file or key it concerns, and the result is false.
+    bool WriteSettings();
+
+    // The name of the first text field that Apply writes into settings.txt and that holds a
+    // double quote, which that file cannot store; none when all are free of it.
+    std::optional<QString> FieldWithDoubleQuote() const;
 
   private:
     // A list file's path, in the program's folder while the loaded path is empty.
@@ -56,6 +69,10 @@ class SettingsBinding {
     SettingsPages p_;
     Bot& bot_;
     CommandEditor& editor_;
+    std::function<void(const StatusText&)> display_;
+    // The list files the last fill could not read.
+    bool broadcastsUnread_ = false;
+    bool badwordsUnread_ = false;
 };
 
 }  // namespace quorvane

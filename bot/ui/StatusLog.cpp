@@ -64,7 +64,10 @@ void StatusLog::display(const StatusText& msg) {
     cursor.insertBlock();
     cursor.insertText(QLatin1Char('[') + time + QLatin1String("] ") + ForDisplay(message));
     setTextCursor(cursor);
+    // The newest entry in view from the start of its line, time stamp first, however far right
+    // a long line had scrolled the box.
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
 
     // The same characters as the box, in the system's encoding. A reader that has gone away (a
     // closed pipe or terminal) makes the write fail; that is ignored, the box keeps the entry.

@@ -227,6 +227,35 @@ class TestCoreStart : public QObject {
         QVERIFY(h.bot.switches.CoreActive);
     }
 
+    // A settings file written by hand for everyone to read is made private to its owner by the
+    // start, which says so once; the next start finds nothing to do.
+    void readableSettingsFileIsMadeOwnerOnly() {
+#ifdef _WIN32
+        QSKIP("Windows has no read permission for other users that the start could take away");
+#else
+        namespace fs = std::filesystem;
+        BotHarness h;
+        h.PrepareFolder();
+        fs::permissions(h.Path("settings.txt"), fs::perms::owner_read | fs::perms::owner_write |
+                                                    fs::perms::group_read | fs::perms::others_read);
+        const std::string notice = "> Warning - " + h.Path("settings.txt") +
+                                   " could be read by other users, it was made private to its "
+                                   "owner automatically.";
+        for (int start = 0; start < 2; ++start) {
+            const Messages messages = h.Messages();
+            h.bot.core.StartCore();
+            QVERIFY(h.bot.switches.CoreActive);
+            h.bot.core.StopCore();
+            QCOMPARE(fs::status(h.Path("settings.txt")).permissions(),
+                     fs::perms::owner_read | fs::perms::owner_write);
+            const Messages after = h.Messages();
+            QCOMPARE(std::count(after.begin() + static_cast<std::ptrdiff_t>(messages.size()),
+                                after.end(), notice),
+                     std::ptrdiff_t{start == 0 ? 1 : 0});
+        }
+#endif
+    }
+
     void programInRootFolderGetsNoSecondSeparator() {
         FrmFrontend window;
         Bot bot("/", window);

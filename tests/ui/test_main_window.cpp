@@ -17,9 +17,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -33,11 +36,17 @@
 #include "platform/Twips.h"
 #include "tests/support/BotHarness.h"
 
+#ifndef _WIN32
+#include <sys/mount.h>
+#include <sys/resource.h>
+#endif
+
 using namespace quorvane;
 using quorvane::test::AppendBytes;
 using quorvane::test::BotHarness;
 using quorvane::test::ReadBytes;
 using quorvane::test::WriteBytes;
+using quorvane::testing::FakeGameServer;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -196,6 +205,76 @@ void StartWithFeatures(BotHarness& h,
     h.bot.core.StartCore();
     QVERIFY(h.bot.switches.CoreActive);
 }
+
+// The program folder on a file system with no room left: a small tmpfs mounted over it where the
+// test may mount one, or else a file size limit of one byte, under which a write that grows a file
+// fails with EFBIG on any file system (the signal that would end the process ignored). Files the
+// test writes before Fill() are there as usual; Fill() takes the last room.
+class FullDisk {
+  public:
+    explicit FullDisk(std::string folder) : folder_(std::move(folder)) {
+#ifndef _WIN32
+        mounted_ = mount("quorvane-test", folder_.c_str(), "tmpfs", 0, "size=64k") == 0;
+#endif
+    }
+    ~FullDisk() {
+#ifndef _WIN32
+        if (limited_) {
+            setrlimit(RLIMIT_FSIZE, &saved_);
+            std::signal(SIGXFSZ, SIG_DFL);
+        }
+        if (mounted_) {
+            umount2(folder_.c_str(), MNT_DETACH);
+        }
+#endif
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    // False where neither way is open to the test: it should skip.
+    bool Fill() {
+#ifndef _WIN32
+        if (mounted_) {
+            std::FILE* filler = std::fopen((folder_ + "/filler").c_str(), "wb");
+            const std::string block(4096, 'x');
+            while (filler != nullptr &&
+                   std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+                   std::fflush(filler) == 0) {
+            }
+            if (filler != nullptr) {
+                std::fclose(filler);
+            }
+            reason_ = std::strerror(ENOSPC);
+            return true;
+        }
+        if (getrlimit(RLIMIT_FSIZE, &saved_) != 0) {
+            return false;
+        }
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit one = saved_;
+        one.rlim_cur = 1;
+        limited_ = setrlimit(RLIMIT_FSIZE, &one) == 0;
+        reason_ = std::strerror(EFBIG);
+        return limited_;
+#else
+        return false;
+#endif
+    }
+
+    // The system's words for the failure a write meets.
+    const std::string& reason() const {
+        return reason_;
+    }
+
+  private:
+    std::string folder_;
+    std::string reason_;
+    bool mounted_ = false;
+    bool limited_ = false;
+#ifndef _WIN32
+    rlimit saved_{};
+#endif
+};
 
 // Clicks Apply and answers its question with `answer`.
 void Apply(BotHarness& h, QMessageBox::StandardButton answer = QMessageBox::Ok) {
@@ -908,9 +987,8 @@ class TestMainWindow : public QObject {
         QTest::mouseClick(page.findChild<QPushButton*>(button), Qt::LeftButton);
         const Strings messages = h.MessagesSince(mark);
         QCOMPARE(messages.size(), std::size_t{1});
-        QVERIFY2(
-            messages[0].starts_with("> Error with the custom commands file " + commandFile + ": "),
-            messages[0].c_str());
+        QVERIFY2(messages[0].starts_with("> Could not write " + commandFile + ": "),
+                 messages[0].c_str());
         QVERIFY(!std::filesystem::exists(commandFile));
     }
 
@@ -1054,6 +1132,332 @@ class TestMainWindow : public QObject {
         const std::string settings = ReadBytes((programFolders[0] + "/settings.txt").toStdString());
         QVERIFY(Holds(settings, "cod_logfile"));
         QVERIFY2(!Holds(settings, "chat_global_prefix"), settings.c_str());
+    }
+
+    // A start that fails before the pages are filled leaves on them what the settings held for
+    // it, so that correcting the port and applying keeps every other setting and both lists.
+    void applyAfterAFailedStartKeepsEverythingElse_data() {
+        QTest::addColumn<bool>("failedByApply");
+        QTest::newRow("a restart by Apply that found no server") << true;
+        QTest::newRow("a first start that found no server") << false;
+    }
+    void applyAfterAFailedStartKeepsEverythingElse() {
+        QFETCH(bool, failedByApply);
+        BotHarness h;
+        const std::string closedPort = std::to_string(FakeGameServer::ClosedPort());
+        StartWithFeatures(h, {{"chat_swearbot_message", "Mind your words, %n"},
+                              {"chat_global_prefix", "^3Admin^7: "},
+                              {"chat_ads_interval", "45"}});
+        if (!failedByApply) {
+            h.bot.core.StopCore();
+            h.PrepareFolder({{"cod_serverport", closedPort},
+                             {"chat_swearbot_message", "Mind your words, %n"},
+                             {"chat_global_prefix", "^3Admin^7: "},
+                             {"chat_ads_enabled", "1"},
+                             {"chat_ads_interval", "45"},
+                             {"chat_swearbot_enabled", "1"},
+                             {"chat_startup_msg", "0"}});
+            h.bot.core.StartCore();
+        }
+        QVERIFY(ShowActive(h));
+        if (failedByApply) {
+            ClickTab(h, kSetup);
+            TypeInto(h.window.setupPage().txtServerPort, QString::fromStdString(closedPort));
+            Apply(h);
+        }
+        QVERIFY(!h.bot.switches.CoreActive);
+        const std::string lists =
+            ReadBytes(h.Path("adverts.txt")) + ReadBytes(h.Path("badwords.txt"));
+        QCOMPARE(h.window.setupPage().txtLogPath->text().toStdString(), h.Path("games_mp.log"));
+        QCOMPARE(h.window.badwordPage().txtBadwordMsg->text(), QString("Mind your words, %n"));
+
+        ClickTab(h, kSetup);
+        TypeInto(h.window.setupPage().txtServerPort, QString::number(h.server.port()));
+        Apply(h);
+
+        QVERIFY(h.bot.switches.CoreActive);
+        const std::string settings = ReadBytes(h.Path("settings.txt"));
+        QVERIFY2(Holds(settings, Line("cod_logfile", h.Path("games_mp.log"))), settings.c_str());
+        QVERIFY(Holds(settings, Line("cod_rconpassword", "secret")));
+        QVERIFY(Holds(settings, Line("chat_swearbot_message", "Mind your words, %n")));
+        QVERIFY(Holds(settings, Line("chat_global_prefix", "^3Admin^7: ")));
+        QVERIFY(Holds(settings, Line("chat_ads_interval", "45")));
+        QCOMPARE(ReadBytes(h.Path("adverts.txt")) + ReadBytes(h.Path("badwords.txt")), lists);
+        QCOMPARE(lists, std::string("A\r\nB\r\nC\r\ndarn\r\nheck\r\n"));
+    }
+
+    // On a full file system every write keeps the old file byte for byte and says in the status
+    // log which file it could not write and why; Apply then does not restart, so the pages keep
+    // what the admin entered.
+    void aFullDiskKeepsEveryFileAndSaysSo_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Apply keeps the settings and list files") << "apply";
+        QTest::newRow("the command editor's Save keeps the command file") << "save";
+        QTest::newRow("the command editor's Remove keeps the command file") << "remove";
+        QTest::newRow("a setting raised by the start keeps the settings file") << "start";
+    }
+    void aFullDiskKeepsEveryFileAndSaysSo() {
+        QFETCH(QString, action);
+        BotHarness h;
+        FullDisk disk(h.folder.path().toStdString());
+        StartWithFeatures(h);
+        QVERIFY(ShowActive(h));
+        if (action == "start") {
+            h.bot.core.StopCore();
+            h.PrepareFolder({{"log_interval", "1000"}});
+        }
+        const Strings names{"settings.txt", "adverts.txt", "badwords.txt", "customcmd.txt"};
+        const auto files = [&] {
+            Strings bytes;
+            for (const std::string& name : names) {
+                bytes.push_back(ReadBytes(h.Path(name)));
+            }
+            return bytes;
+        };
+        const Strings before = files();
+        if (!disk.Fill()) {
+            QSKIP(
+                "this system lets the test neither mount a small file system nor limit the size "
+                "of the files it writes");
+        }
+        const auto mark = h.Mark();
+        std::string unwritten = h.Path("settings.txt");
+        CommandsPage& page = h.window.commandsPage();
+        if (action == "apply") {
+            ClickTab(h, kMisc);
+            TypeInto(h.window.miscPage().txtGlobalPrefix, "^2Full^7 - ");
+            ClickTab(h, kBadword);
+            QTest::mouseClick(h.window.badwordPage().txtBadwords->viewport(), Qt::LeftButton);
+            QTest::keyClicks(h.window.badwordPage().txtBadwords, "more");
+            Apply(h);
+            QVERIFY(h.bot.switches.CoreActive);
+            QCOMPARE(h.window.miscPage().txtGlobalPrefix->text(), QString("^2Full^7 - "));
+        } else if (action == "start") {
+            h.bot.core.StartCore();
+        } else {
+            unwritten = h.Path("customcmd.txt");
+            ClickTab(h, kCommands);
+            ClickListItem(page.lstCommands, "!time");
+            TypeInto(page.txtResponse, "Time: %t");
+            QTest::mouseClick(action == "save" ? page.cmdCommandUpdate : page.cmdCommandRemove,
+                              Qt::LeftButton);
+        }
+        QCOMPARE(files(), before);
+        const Strings messages = h.MessagesSince(mark);
+        const std::string report = "> Could not write " + unwritten + ": " + disk.reason();
+        QVERIFY2(std::find(messages.begin(), messages.end(), report) != messages.end(),
+                 Joined(messages).c_str());
+        for (const std::string& message : messages) {
+            QVERIFY2(message == report || !message.starts_with("> Could not write " + unwritten),
+                     message.c_str());
+        }
+    }
+
+    // A name selected with the keyboard shows its response as a click does, so Save (Alt+S)
+    // stores the response that belongs to it.
+    void keyboardSelectionShowsTheResponse_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("response");
+        QTest::newRow("Down selects the next name") << "down"
+                                                    << "!time"
+                                                    << "It is %t";
+        QTest::newRow("End selects the last name") << "end"
+                                                   << "!rules"
+                                                   << "Play fair";
+        QTest::newRow("typing a name's start selects it") << "!r"
+                                                          << "!rules"
+                                                          << "Play fair";
+    }
+    void keyboardSelectionShowsTheResponse() {
+        QFETCH(QString, keys);
+        QFETCH(QString, selected);
+        QFETCH(QString, response);
+        BotHarness h;
+        StartWithFeatures(h);
+        QVERIFY(ShowActive(h));
+        ClickTab(h, kCommands);
+        CommandsPage& page = h.window.commandsPage();
+        ClickListItem(page.lstCommands, "!nextmap");
+        QCOMPARE(page.txtResponse->text(), QString("Next map: %m"));
+        const std::string file = ReadBytes(h.Path("customcmd.txt"));
+        if (keys == "down") {
+            QTest::keyClick(page.lstCommands, Qt::Key_Down);
+        } else if (keys == "end") {
+            QTest::keyClick(page.lstCommands, Qt::Key_End);
+        } else {
+            QTest::keyClicks(page.lstCommands, keys);
+        }
+        QCOMPARE(page.lstCommands->selectedItems().front()->text(), selected);
+        QCOMPARE(page.txtResponse->text(), response);
+        QTest::keyClick(page.lstCommands, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(ReadBytes(h.Path("customcmd.txt")), file);
+    }
+
+    // Alt and a letter is an access key: with its button greyed out or missing it types nothing.
+    void altLetterNeverTypesIntoATextBox_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Alt+N in the server port while Apply is greyed out")
+            << int(kSetup) << "txtServerPort" << int(Qt::Key_N);
+        QTest::newRow("Alt+Z, no button's key, in the bad word message")
+            << int(kBadword) << "txtBadwordMsg" << int(Qt::Key_Z);
+        QTest::newRow("Alt+N in the broadcast list while Apply is greyed out")
+            << int(kBroadcast) << "txtBroadcasts" << int(Qt::Key_N);
+    }
+    void altLetterNeverTypesIntoATextBox() {
+        QFETCH(int, tab);
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        BotHarness h;
+        StartWithFeatures(h);
+        QVERIFY(ShowActive(h));
+        h.window.SetApplyEnabled(false);
+        ClickTab(h, tab);
+        auto* box = h.window.pTabs(tab).findChild<QWidget*>(field);
+        QVERIFY(box != nullptr);
+        const auto text = [box] {
+            auto* line = qobject_cast<QLineEdit*>(box);
+            return line != nullptr ? line->text()
+                                   : qobject_cast<QPlainTextEdit*>(box)->toPlainText();
+        };
+        QWidget* target = box;
+        if (auto* list = qobject_cast<QPlainTextEdit*>(box)) {
+            target = list->viewport();
+        }
+        QTest::mouseClick(target, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), box);
+        const QString before = text();
+        QTest::keyClick(box, Qt::Key(key), Qt::AltModifier);
+        QTest::keyClick(box, Qt::Key_7);
+        QCOMPARE(text().remove('7'), before);
+        QVERIFY(text().contains('7'));
+    }
+
+    // Alt+N leaves the focus in the field: Apply itself checks the three number fields first, and
+    // then every page is written, the fields after the checked one too.
+    void applyFromTheKeyboardChecksTheNumbersFirst() {
+        BotHarness h;
+        StartWithFeatures(h);
+        QVERIFY(ShowActive(h));
+        ClickTab(h, kMisc);
+        TypeInto(h.window.miscPage().txtGlobalPrefix, "^5Keys^7 - ");
+        ClickTab(h, kSetup);
+        QLineEdit* poll = h.window.setupPage().txtLogPollInteval;
+        TypeInto(poll, "abc");
+        const auto mark = h.Mark();
+        std::vector<BoxSeen> seen;
+        {
+            ModalAnswerer answerer(Press(QMessageBox::Ok, &seen));
+            QTest::keyClick(poll, Qt::Key_N, Qt::AltModifier);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !h.MessagesSince(mark).empty() &&
+                    h.MessagesSince(mark).back().starts_with("Quorvane core v"),
+                15000);
+        }
+        QCOMPARE(seen.size(), std::size_t{2});
+        QCOMPARE(seen[0].title, QString("Input error"));
+        QCOMPARE(seen[0].text, QString("The log poll interval you entered is invalid. Digits only "
+                                       "(3 digit maximum)."));
+        QCOMPARE(seen[1].title, QString("Restart"));
+        const std::string settings = ReadBytes(h.Path("settings.txt"));
+        QVERIFY2(Holds(settings, Line("log_interval", "5000")), settings.c_str());
+        QVERIFY(Holds(settings, Line("chat_global_prefix", "^5Keys^7 - ")));
+        QCOMPARE(poll->text(), QString("5"));
+    }
+
+    // The settings file cannot hold a double quote in a value: Apply names the field and writes
+    // nothing, and the core keeps running.
+    void applyRefusesADoubleQuote_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("in the chat prefix") << int(kMisc) << "txtGlobalPrefix"
+                                            << "Global chat prefix";
+        QTest::newRow("in the bad word message") << int(kBadword) << "txtBadwordMsg"
+                                                 << "Bad word message";
+        QTest::newRow("in the rcon password") << int(kSetup) << "txtServerRcon"
+                                              << "Rcon password";
+        QTest::newRow("in the log path") << int(kSetup) << "txtLogPath"
+                                         << "Location of game logfile";
+    }
+    void applyRefusesADoubleQuote() {
+        QFETCH(int, tab);
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        BotHarness h;
+        StartWithFeatures(h);
+        QVERIFY(ShowActive(h));
+        const std::string settings = ReadBytes(h.Path("settings.txt"));
+        ClickTab(h, tab);
+        TypeInto(h.window.pTabs(tab).findChild<QLineEdit*>(field), "No \"camping\"");
+        const auto mark = h.Mark();
+        std::vector<BoxSeen> seen;
+        {
+            ModalAnswerer answerer(Press(QMessageBox::Ok, &seen));
+            QTest::mouseClick(&h.window.cmdApply(), Qt::LeftButton);
+        }
+        QCOMPARE(seen.size(), std::size_t{1});
+        QCOMPARE(seen[0].title, QString("Input error"));
+        QVERIFY2(seen[0].text.startsWith(name + " cannot hold a double quote"),
+                 qPrintable(seen[0].text));
+        QCOMPARE(ReadBytes(h.Path("settings.txt")), settings);
+        QCOMPARE(h.MessagesSince(mark), Strings{});
+        QVERIFY(h.bot.switches.CoreActive);
+    }
+
+    // Nor can the command file: a name or response with a double quote is refused with a message
+    // box, and table, list and file stay as they were.
+    void commandEditorRefusesADoubleQuote_data() {
+        QTest::addColumn<bool>("add");
+        QTest::newRow("Save of a response with a double quote") << false;
+        QTest::newRow("Add of a name with a double quote") << true;
+    }
+    void commandEditorRefusesADoubleQuote() {
+        QFETCH(bool, add);
+        BotHarness h;
+        StartWithFeatures(h);
+        QVERIFY(ShowActive(h));
+        ClickTab(h, kCommands);
+        CommandsPage& page = h.window.commandsPage();
+        ClickListItem(page.lstCommands, "!rules");
+        TypeInto(page.txtResponse, "No \"camping\", 50% & fair");
+        const std::string file = ReadBytes(h.Path("customcmd.txt"));
+        const QStringList listed = Listed(page.lstCommands);
+        std::vector<BoxSeen> seen;
+        {
+            ModalAnswerer answerer([&seen](QWidget* modal) {
+                if (auto* dialog = qobject_cast<QInputDialog*>(modal)) {
+                    dialog->setTextValue("!say\"hi\"");
+                    dialog->accept();
+                    return;
+                }
+                Press(QMessageBox::Ok, &seen)(modal);
+            });
+            QTest::mouseClick(add ? page.cmdCommandAdd : page.cmdCommandUpdate, Qt::LeftButton);
+            QTRY_COMPARE(seen.size(), std::size_t{1});
+        }
+        QCOMPARE(seen[0].title, QString("Input error"));
+        QVERIFY2(seen[0].text.contains("double quote"), qPrintable(seen[0].text));
+        QCOMPARE(ReadBytes(h.Path("customcmd.txt")), file);
+        QCOMPARE(Listed(page.lstCommands), listed);
+        QCOMPARE(h.bot.customCommands.CommandTable()[2].response, std::string("Play fair"));
+    }
+
+    // After a long line, each new entry shows the start of the lines and the newest entry.
+    void statusLogShowsTheNewestEntryFromItsStart() {
+        BotHarness h;
+        QVERIFY(ShowActive(h));
+        StatusLog& log = h.window.txtStatus();
+        for (int i = 0; i < 40; ++i) {
+            h.window.display("short entry");
+        }
+        h.window.display(std::string(400, 'x'));
+        QVERIFY(log.horizontalScrollBar()->maximum() > 0);
+        h.window.display("Starting Quorvane core...");
+        QCOMPARE(log.horizontalScrollBar()->value(), log.horizontalScrollBar()->minimum());
+        QCOMPARE(log.verticalScrollBar()->value(), log.verticalScrollBar()->maximum());
     }
 
     // A stop puts the reset values into the pages; the kick length and the start-up message box
