@@ -1290,8 +1290,10 @@ class TestMainWindow : public QObject {
         }
         QCOMPARE(page.lstCommands->selectedItems().front()->text(), selected);
         QCOMPARE(page.txtResponse->text(), response);
+        QSignalSpy saved(page.cmdCommandUpdate, &QPushButton::clicked);
         QTest::keyClick(page.lstCommands, Qt::Key_S, Qt::AltModifier);
-        QTRY_COMPARE(ReadBytes(h.Path("customcmd.txt")), file);
+        QTRY_COMPARE(saved.count(), 1);
+        QCOMPARE(ReadBytes(h.Path("customcmd.txt")), file);
     }
 
     // Alt and a letter is an access key: with its button greyed out or missing it types nothing.
@@ -1454,8 +1456,9 @@ class TestMainWindow : public QObject {
             h.window.display("short entry");
         }
         h.window.display(std::string(400, 'x'));
-        QVERIFY(log.horizontalScrollBar()->maximum() > 0);
+        QTRY_VERIFY(log.horizontalScrollBar()->value() > 0);
         h.window.display("Starting Quorvane core...");
+        QTest::qWait(50);
         QCOMPARE(log.horizontalScrollBar()->value(), log.horizontalScrollBar()->minimum());
         QCOMPARE(log.verticalScrollBar()->value(), log.verticalScrollBar()->maximum());
     }
