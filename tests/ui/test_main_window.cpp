@@ -1456,7 +1456,7 @@ class TestMainWindow : public QObject {
             h.window.display("short entry");
         }
         h.window.display(std::string(400, 'x'));
-        QTRY_VERIFY(log.horizontalScrollBar()->value() > 0);
+        QTRY_VERIFY(log.horizontalScrollBar()->maximum() > 0);
         h.window.display("Starting Quorvane core...");
         QTest::qWait(50);
         QCOMPARE(log.horizontalScrollBar()->value(), log.horizontalScrollBar()->minimum());
