@@ -266,10 +266,11 @@ void FrmFrontend::OnApplyClicked() {
         return;
     }
     // The number checks run first, as when their fields are left: Apply from the keyboard leaves
-    // none of them, and a field that fails would otherwise stop the writing of the pages.
+    // none of them, and a field that fails would otherwise stop the writing of the pages. Only
+    // fields the admin typed in are checked: a poll interval filled as "2.5" is stored as it was.
     for (QLineEdit* field : {broadcastPage_->txtBroadcastDelay, commandsPage_->txtCommandDelay,
                              setupPage_->txtLogPollInteval}) {
-        if (auto* check = field->findChild<NumberFieldCheck*>()) {
+        if (auto* check = field->findChild<NumberFieldCheck*>(); check && field->isModified()) {
             check->Check();
         }
     }

@@ -82,6 +82,9 @@ class BotHarness {
             text += '"' + key + "\",\"" + value + "\"\r\n";
         }
         WriteBytes(Path("settings.txt"), text);
+        // As the bot writes it: owner-only, so the start has nothing to say about its mode.
+        std::filesystem::permissions(Path("settings.txt"), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write);
     }
 
     // A folder in which a start succeeds: a log file and the three list files exist, and

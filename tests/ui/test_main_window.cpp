@@ -1333,8 +1333,9 @@ class TestMainWindow : public QObject {
         const QString before = text();
         QTest::keyClick(box, Qt::Key(key), Qt::AltModifier);
         QTest::keyClick(box, Qt::Key_7);
-        QCOMPARE(text().remove('7'), before);
-        QVERIFY(text().contains('7'));
+        // The 7 lands where the click put the cursor; nothing else was typed.
+        QCOMPARE(text().remove('7'), QString(before).remove('7'));
+        QCOMPARE(text().count('7'), before.count('7') + 1);
     }
 
     // Alt+N leaves the focus in the field: Apply itself checks the three number fields first, and
