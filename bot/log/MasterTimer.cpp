@@ -78,7 +78,8 @@ void MasterTimer::Tick() {
 }
 
 void MasterTimer::ReadAhead() {
-    if (switches_.FatalError || !tailer_.NewLogEvent()) {
+    // A timer that is off reads no log, ahead or not.
+    if (!timMain_.isActive() || switches_.FatalError || !tailer_.NewLogEvent()) {
         return;
     }
     const std::string read = tailer_.ReadNewLines();

@@ -59,11 +59,19 @@ Texts Problems(const Texts& messages) {
     return problems;
 }
 
-// A column of expected texts.
+// A column of expected texts, byte for byte (Latin-1 keeps the code page's 8-bit letters).
 QStringList list(const Texts& texts) {
     QStringList result;
     for (const std::string& text : texts) {
-        result << QString::fromStdString(text);
+        result << QString::fromLatin1(text);
+    }
+    return result;
+}
+
+Texts Bytes(const QStringList& texts) {
+    Texts result;
+    for (const QString& text : texts) {
+        result.push_back(text.toLatin1().toStdString());
     }
     return result;
 }
@@ -127,7 +135,7 @@ void TestSlotHolders::chatLineWithoutANameIsNamedByItsJoin() {
     const std::size_t mark = h.Commands().size();
     AppendBytes(h.Path("games_mp.log"), log.toStdString());
     h.bot.masterTimer.Tick();
-    QCOMPARE(Since(h.Commands(), mark), ToStd(expected));
+    QCOMPARE(Since(h.Commands(), mark), Bytes(expected));
     QCOMPARE(Problems(h.Messages()), Texts{});
 }
 
@@ -184,7 +192,7 @@ void TestSlotHolders::commandForASlotThatChangedHandsIsDropped() {
     const std::size_t messages = h.Mark();
     AppendBytes(h.Path("games_mp.log"), log.toStdString());
     h.bot.masterTimer.Tick();
-    QCOMPARE(Since(h.Commands(), commands), ToStd(expected));
+    QCOMPARE(Since(h.Commands(), commands), Bytes(expected));
     QCOMPARE(Problems(h.MessagesSince(messages)), ToStd(dropped));
     QVERIFY(!h.bot.switches.FatalError);
 }
