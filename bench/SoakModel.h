@@ -4,7 +4,8 @@
 // echo) and the requests as the simulator receives and describes them, one tick at a time, and
 // forgets them after the check. The rules are those of the end-to-end tests' BotModel: a greeting
 // per join, a warning and a kick per swear (the swearer, nobody else, leaves), the next map per
-// !nextmap, a mapname query per map line, the broadcast when the tick count says so, nothing else.
+// !nextmap, a mapname query per map line, the broadcast when the tick count says so, nothing else;
+// a private line or kick only while its slot still holds the player meant, as far as the log shows.
 
 #include <cctype>
 #include <cmath>
@@ -24,6 +25,23 @@ namespace quorvane::bench {
 struct SoakAnswer {
     bool carriedOut = true;
     std::string described;  // what the transcript says it did, without time stamps
+
+    // Private lines and kicks: who held the slot when the server carried it out ("" for nobody).
+    std::optional<std::string> Player() const {
+        for (const char* action : {"tell ", "kick ", "pb kick "}) {
+            if (!described.starts_with(action)) {
+                continue;
+            }
+            const std::size_t open = described.find(" (", std::string(action).size());
+            const std::size_t close = described.find(')', open);
+            if (open == std::string::npos || close == std::string::npos) {
+                return std::nullopt;
+            }
+            const std::string player = described.substr(open + 2, close - open - 2);
+            return player == "nobody" ? std::string() : player;
+        }
+        return std::nullopt;
+    }
 };
 
 // "12:04:05.123 [  3:25] LOST query mapname = \"mp_toujane\"" and the like.
@@ -57,6 +75,9 @@ struct SoakCounts {
     std::int64_t lostBroadcasts = 0;      // broadcasts due and not sent
     std::int64_t unexpectedCommands = 0;  // sent and not called for
     std::int64_t wrongKicks = 0;          // a kick that removed someone else, or nobody
+    std::int64_t dropped = 0;           // private lines and kicks not sent: the slot changed hands
+    std::int64_t wrongPlayerLines = 0;  // private lines carried out to another than the one meant
+    std::int64_t wrongPlayerKicks = 0;  // kicks carried out on another than the one meant
     std::int64_t mismatchedTicks = 0;
 };
 
@@ -75,9 +96,7 @@ class SoakModel {
     void FollowJoins(const std::vector<std::string>& lines) {
         for (const std::string& text : lines) {
             const Line line = Parse(text);
-            if (line.kind == Kind::Join) {
-                names_[line.slot] = line.name;
-            }
+            Follow(line, names_);
         }
     }
 
@@ -109,33 +128,69 @@ class SoakModel {
         std::vector<int> lineKind(linesRead.size(), 0);  // 1 join, 2 swear, 3 !nextmap, 4 map
         counts_.lines += static_cast<std::int64_t>(linesRead.size());
         counts_.commands += static_cast<std::int64_t>(commands.size());
+        // The log as far as the bot has read it when it sends: this tick's lines, and the quit
+        // lines of the kicks carried out before.
+        Holders head = names_;
+        for (const std::string& text : linesRead) {
+            Follow(Parse(text), head);
+        }
+        std::map<std::size_t, std::string> meant;  // request -> the player a command is for
+        const auto toSlot = [&](int slot, const std::string& command, std::size_t line) {
+            if (head[slot] != names_[slot]) {
+                ++counts_.dropped;
+                return false;
+            }
+            meant[expected.size()] = names_[slot].value_or("");
+            expected.push_back({command, line});
+            return true;
+        };
         for (std::size_t i = 0; i < linesRead.size(); ++i) {
             const Line line = Parse(linesRead[i]);
+            Follow(line, names_);
+            Follow(line, read_);
             switch (line.kind) {
-                case Kind::Join:
+                case Kind::Join: {
                     ++counts_.joins;
                     lineKind[i] = 1;
-                    names_[line.slot] = line.name;
-                    expected.push_back(
-                        {"say " + setup_.prefix + "Welcome to the server, " + line.name, i});
+                    const std::string greeting =
+                        setup_.prefix + "Welcome to the server, " + line.name;
+                    if (setup_.useTell) {
+                        toSlot(line.slot, "tell " + std::to_string(line.slot) + " " + greeting, i);
+                    } else {
+                        expected.push_back({"say " + greeting, i});
+                    }
                     break;
+                }
                 case Kind::Chat:
                     ++counts_.chatLines;
                     if (badWords_.FoundIn(line.text)) {
                         ++counts_.swears;
                         lineKind[i] = 2;
-                        const std::string warning = Replace(setup_.warning, "%n", line.name);
-                        expected.push_back({line.name.empty()
-                                                ? "say " + setup_.prefix + warning
-                                                : "tell " + std::to_string(line.slot) + " " +
-                                                      setup_.prefix + warning,
-                                            i});
-                        expected.push_back({setup_.punkBusterKicks
-                                                ? "pb_sv_kick " + std::to_string(line.slot + 1) +
-                                                      " 2 Kicked by Quorvane"
-                                                : "clientkick " + std::to_string(line.slot),
-                                            i});
-                        kicked.push_back(names_[line.slot]);
+                        // A name the game left out of the chat line is the slot's join name.
+                        const std::string name =
+                            line.name.empty() ? read_[line.slot].value_or("") : line.name;
+                        const std::string warning = Replace(setup_.warning, "%n", name);
+                        if (name.empty()) {
+                            expected.push_back({"say " + setup_.prefix + warning, i});
+                        } else {
+                            toSlot(
+                                line.slot,
+                                "tell " + std::to_string(line.slot) + " " + setup_.prefix + warning,
+                                i);
+                        }
+                        const std::size_t request = expected.size();
+                        if (toSlot(line.slot,
+                                   setup_.punkBusterKicks
+                                       ? "pb_sv_kick " + std::to_string(line.slot + 1) +
+                                             " 2 Kicked by Quorvane"
+                                       : "clientkick " + std::to_string(line.slot),
+                                   i)) {
+                            kicked.push_back(names_[line.slot].value_or(""));
+                            if (request < answers.size() && answers[request].carriedOut &&
+                                !answers[request].Player().value_or("").empty()) {
+                                head[line.slot] = std::nullopt;
+                            }
+                        }
                     } else if (Lower(line.text) == "!nextmap") {
                         ++counts_.nextMaps;
                         lineKind[i] = 3;
@@ -171,6 +226,13 @@ class SoakModel {
             lastBroadcast_ = (lastBroadcast_ + 1) % setup_.broadcasts.size();
             expected.push_back(
                 {"say " + setup_.prefix + setup_.broadcasts[lastBroadcast_], kBroadcast});
+        }
+        for (const auto& [r, player] : meant) {
+            if (r < answers.size() && answers[r].carriedOut && answers[r].Player() &&
+                *answers[r].Player() != player) {
+                const bool kick = !answers[r].described.starts_with("tell ");
+                ++(kick ? counts_.wrongPlayerKicks : counts_.wrongPlayerLines);
+            }
         }
         for (std::size_t r = 0; r < answers.size(); ++r) {
             if (!answers[r].carriedOut) {
@@ -276,6 +338,8 @@ class SoakModel {
 
   private:
     enum class Kind { Other, Join, Quit, Chat, MapLine };
+    // Slot -> the name it joined with; an empty optional for a slot left by a quit line.
+    using Holders = std::map<int, std::optional<std::string>>;
     struct Line {
         Kind kind = Kind::Other;
         int slot = -1;
@@ -328,6 +392,14 @@ class SoakModel {
             line.kind = fields[0] == "J" ? Kind::Join : Kind::Quit;
         }
         return line;
+    }
+
+    static void Follow(const Line& line, Holders& holders) {
+        if (line.kind == Kind::Join) {
+            holders[line.slot] = line.name;
+        } else if (line.kind == Kind::Quit) {
+            holders[line.slot] = std::nullopt;
+        }
     }
 
     static std::optional<std::string> QueriedMap(const SoakAnswer& answer) {
@@ -390,8 +462,9 @@ class SoakModel {
     sim::BadWords badWords_;
     int period_;
     std::size_t botMap_ = 0;
-    std::size_t lastBroadcast_ = 0;     // the bot's first broadcast is the list's second line
-    std::map<int, std::string> names_;  // slot -> name as the join line gave it
+    std::size_t lastBroadcast_ = 0;  // the bot's first broadcast is the list's second line
+    Holders names_;                  // slot -> name as the join line gave it
+    Holders read_;                   // the same, by the lines the bot read since its start
     SoakCounts counts_;
     std::vector<std::string> notCarriedOut_;
 };

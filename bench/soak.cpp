@@ -122,6 +122,10 @@ int main(int argc, char** argv) {
     option("truncations", "Log truncations; 3.", "3");
     option("seed", "Seed of the players' script; 1.", "1");
     option("max-minutes", "Real minutes after which the run ends early; 14.", "14");
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("turnover"),
+        QStringLiteral("Fast slot turnover: players leave often and a newcomer takes each slot "
+                       "within a second or two, swearers among them; greetings go privately.")));
     parser.process(app);
     const double hours = Number(parser, "hours");
     const int restarts = static_cast<int>(Number(parser, "restarts"));
@@ -143,7 +147,9 @@ int main(int argc, char** argv) {
     options.mapLength =
         std::chrono::milliseconds(static_cast<std::int64_t>(Number(parser, "map-minutes") * 60000));
     options.keepHistory = false;
+    options.slotTurnover = parser.isSet(QStringLiteral("turnover"));
     test::BotSetup setup;
+    setup.useTell = options.slotTurnover;
     setup.broadcastSeconds = 1800;  // 60 ticks of 30 s: a broadcast every 61st tick (~2 min)
     const std::chrono::milliseconds step = 2s;  // the simulator's time per poll
     const int ticks = static_cast<int>(hours * 3600.0 * 1000.0 / static_cast<double>(step.count()));
@@ -316,6 +322,11 @@ int main(int argc, char** argv) {
                  static_cast<long long>(c.unexpectedCommands), static_cast<long long>(c.wrongKicks),
                  static_cast<long long>(c.mismatchedTicks));
     std::fprintf(report,
+                 "Commands to the wrong player: %lld private lines, %lld kicks; dropped as their "
+                 "slot changed hands: %lld\n",
+                 static_cast<long long>(c.wrongPlayerLines),
+                 static_cast<long long>(c.wrongPlayerKicks), static_cast<long long>(c.dropped));
+    std::fprintf(report,
                  "Bot stops: %d%s (FatalError %d, core active %d, master timer running %d)\n",
                  stoppedAt == 0 ? 0 : 1,
                  stoppedAt == 0 ? "" : (" at tick " + std::to_string(stoppedAt)).c_str(),
@@ -371,6 +382,7 @@ int main(int argc, char** argv) {
         std::fprintf(report, "%s", mismatch.c_str());
     }
     std::fflush(report);
-    const bool clean = c.lostLines == 0 && c.mismatchedTicks == 0 && stoppedAt == 0;
+    const bool clean = c.lostLines == 0 && c.mismatchedTicks == 0 && stoppedAt == 0 &&
+                       c.wrongPlayerLines == 0 && c.wrongPlayerKicks == 0;
     return clean ? 0 : 1;
 }

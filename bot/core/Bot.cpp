@@ -16,7 +16,7 @@ auto DisplayOf(Frontend& frontend) {
 Bot::Bot(std::string programFolder, Frontend& frontend)
     : programFolder_(std::move(programFolder)),
       gateway(frontend, switches, loaded),
-      chat(gateway, loaded),
+      chat(gateway, loaded, DisplayOf(frontend)),
       serverInfo(serverInfoCache, gateway, DisplayOf(frontend)),
       tailer(DisplayOf(frontend), switches, loaded),
       parser(DisplayOf(frontend), switches.FatalError, serverInfoCache.PrivateSlots),
@@ -42,6 +42,12 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
         arrivals.OnPlayerJoin(player);
     };
     masterTimer.PostNextBroadcast = [this] { broadcasts.PostNextBroadcast(); };
+    // A private line or a kick goes out only while the log, read up to the moment of sending,
+    // shows its player still in the slot.
+    chat.SetSlotCheck([this](const PlayerRef& player) {
+        masterTimer.ReadAhead();
+        return parser.Roster().StillHolds(player);
+    });
 }
 
 }  // namespace quorvane

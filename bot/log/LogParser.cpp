@@ -1,7 +1,9 @@
 #include "bot/log/LogParser.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 #include "bot/core/BotError.h"
@@ -148,6 +150,33 @@ bool IsSlot(std::string_view field) {
     }
 }
 
+// The slot and name fields of a join or quit line: "J;guid;3;Bob", or, as the oldest game version
+// writes them, without the guid: "J;3;Bob". Nothing when the line has fewer fields.
+struct SlotFields {
+    std::string_view slot;
+    std::string_view name;
+};
+
+std::optional<SlotFields> SlotAndName(std::string_view line, Fields& fields) {
+    const std::size_t count = CutFields(line, fields, 4);
+    if (count < 3) {
+        return std::nullopt;
+    }
+    const std::size_t slotField = count == 3 ? 1 : 2;
+    return SlotFields{fields[slotField], fields[slotField + 1]};
+}
+
+// The next line of chunk from start on, without its line end; moves start past it.
+std::string_view TakeLine(std::string_view chunk, std::size_t& start) {
+    const std::size_t end = std::min(chunk.find('\n', start), chunk.size());
+    std::string_view line = chunk.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
 }  // namespace
 
 LogParser::LogParser(std::function<void(const std::string&)> display, bool& fatalError,
@@ -156,6 +185,32 @@ LogParser::LogParser(std::function<void(const std::string&)> display, bool& fata
 
 bool LogParser::IsPrivateSlot(const PlayerRef& player) const {
     return player.slot < privateSlots_;
+}
+
+void LogParser::FollowAhead(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::string_view line = TakeLine(text, start);
+        try {
+            Fields fields;
+            CutFields(line, fields, 1);
+            const char* stage = "";
+            const EventKind kind = KindOf(EventWord(fields[0], stage));
+            if (kind != EventKind::Join && kind != EventKind::Quit) {
+                continue;
+            }
+            if (const auto read = SlotAndName(line, fields)) {
+                const std::int16_t slot = ToWholeNumber16(read->slot);
+                if (kind == EventKind::Join) {
+                    roster_.Joined(SlotRoster::View::AtHead, slot, read->name);
+                } else {
+                    roster_.Quit(SlotRoster::View::AtHead, slot);
+                }
+            }
+        } catch (const BotError&) {
+            // Not a line this looks at; ParseLine judges it in its turn.
+        }
+    }
 }
 
 void LogParser::ParseLine(std::string_view chunk) {
@@ -188,23 +243,22 @@ void LogParser::ParseLine(std::string_view chunk) {
     }
 }
 
-void LogParser::HandleLine(std::string_view line, const char*& stage) const {
+void LogParser::HandleLine(std::string_view line, const char*& stage) {
     Fields fields;
     CutFields(line, fields, 1);
     const EventKind kind = KindOf(EventWord(fields[0], stage));
 
     switch (kind) {
         case EventKind::Join: {
-            // The oldest game version writes no guid field: "J;3;Bob".
-            const std::size_t count = CutFields(line, fields, 4);
-            if (count < 3) {
+            const auto read = SlotAndName(line, fields);
+            if (!read) {
                 throw BotError::OutOfRange();
             }
-            const std::size_t slotField = count == 3 ? 1 : 2;
             PlayerRef player;
-            player.slot = ToWholeNumber16(fields[slotField]);
+            player.slot = ToWholeNumber16(read->slot);
+            player.name = read->name;
+            roster_.Joined(SlotRoster::View::AtLine, player.slot, player.name);
             if (handlers_.OnPlayerJoin) {
-                player.name = fields[slotField + 1];
                 handlers_.OnPlayerJoin(player);
             }
             return;
@@ -224,13 +278,18 @@ void LogParser::HandleLine(std::string_view line, const char*& stage) const {
                     message.remove_prefix(1);
                 }
                 player.name = fields[3];
+                if (const std::string* joined = roster_.JoinName(player.slot);
+                    player.name.empty() && joined != nullptr) {
+                    player.name = *joined;
+                }
                 handlers_.OnChat(player, std::string(message));
             }
             return;
         }
         case EventKind::Quit:
-            if (CutFields(line, fields, 4) == 4) {
-                static_cast<void>(IsSlot(fields[2]));
+            // The slot is free; a quit line the bot cannot read is skipped.
+            if (const auto read = SlotAndName(line, fields); read && IsSlot(read->slot)) {
+                roster_.Quit(SlotRoster::View::AtLine, ToWholeNumber16(read->slot));
             }
             return;
         case EventKind::KillOrDamage:

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "bot/log/PlayerRef.h"
+#include "bot/log/SlotRoster.h"
 
 namespace quorvane {
 
@@ -32,18 +33,30 @@ class LogParser {
     // may see another tick's ParseLine run inside it.
     void ParseLine(std::string_view chunk);
 
+    // Takes the join and quit lines of text just read from the log into the roster's view of the
+    // log's head, before ParseLine handles them. Calls nothing, reports nothing and fails on
+    // nothing: a line it cannot read is ParseLine's to report when its turn comes.
+    void FollowAhead(std::string_view text);
+
     // True when the player's slot lies below the server's private-slot count.
     bool IsPrivateSlot(const PlayerRef& player) const;
+
+    // Who holds which slot: ParseLine keeps the view at the line it handles. A chat line without
+    // a name (the game drops colour codes and 8-bit letters from chat names) is named by its slot's
+    // join name.
+    SlotRoster& Roster() { return roster_; }
+    const SlotRoster& Roster() const { return roster_; }
 
     LogEventHandlers& Handlers() { return handlers_; }
 
   private:
-    void HandleLine(std::string_view line, const char*& stage) const;
+    void HandleLine(std::string_view line, const char*& stage);
 
     std::function<void(const std::string&)> display_;
     bool& fatalError_;
     const std::int16_t& privateSlots_;
     LogEventHandlers handlers_;
+    SlotRoster roster_;
 };
 
 }  // namespace quorvane

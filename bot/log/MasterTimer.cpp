@@ -1,5 +1,7 @@
 #include "bot/log/MasterTimer.h"
 
+#include <utility>
+
 #include "bot/core/BotError.h"
 #include "bot/core/CoreSwitches.h"
 #include "bot/core/LoadedSettings.h"
@@ -23,6 +25,10 @@ MasterTimer::MasterTimer(std::function<void(const std::string&)> display, CoreSw
 
 void MasterTimer::SetEnabled(bool enabled) {
     if (enabled) {
+        if (!timMain_.isActive()) {
+            readAhead_.clear();
+            parser_.Roster().Clear();
+        }
         timMain_.start();
     } else {
         timMain_.stop();
@@ -37,13 +43,19 @@ void MasterTimer::Tick() {
     }
     const char* stage = "1";
     try {
+        // Lines read ahead since the last tick come before anything read now.
+        std::string lines = std::exchange(readAhead_, std::string());
         if (tailer_.NewLogEvent()) {
             stage = "1-1";
-            const std::string lines = tailer_.ReadNewLines();
-            stage = "1-2";
-            if (!lines.empty()) {
-                parser_.ParseLine(lines);
-            }
+            const std::string read = tailer_.ReadNewLines();
+            parser_.FollowAhead(read);
+            lines += read;
+        }
+        stage = "1-2";
+        // Handling a line may read further ahead; those lines follow, in order, at this tick.
+        while (!lines.empty() && !switches_.FatalError) {
+            parser_.ParseLine(lines);
+            lines = std::exchange(readAhead_, std::string());
         }
         stage = "2";
         if (loaded_.chat_ads_enabled) {
@@ -63,6 +75,16 @@ void MasterTimer::Tick() {
         display_("> Master timer caught an error: " + NumberAndDescription(CurrentError()) + " (" +
                  stage + ")");
     }
+}
+
+void MasterTimer::ReadAhead() {
+    // A timer that is off reads no log, ahead or not.
+    if (!timMain_.isActive() || switches_.FatalError || !tailer_.NewLogEvent()) {
+        return;
+    }
+    const std::string read = tailer_.ReadNewLines();
+    parser_.FollowAhead(read);
+    readAhead_ += read;
 }
 
 }  // namespace quorvane

@@ -22,11 +22,19 @@ class MasterTimer {
 
     void SetInterval(int milliseconds) { timMain_.setInterval(milliseconds); }
     int Interval() const { return timMain_.interval(); }
+    // Switching a stopped timer on starts reading at a new place in the log, so who holds which
+    // slot is unknown again.
     void SetEnabled(bool enabled);
     bool Enabled() const { return timMain_.isActive(); }
 
     // One poll of the log and one broadcast count; the timer's handler.
     void Tick();
+
+    // Reads what the server has appended to the log since the last read, before its turn: who
+    // holds which slot at the log's head is known at once, and the lines are handled after those
+    // read before them, when the line being handled now is done. Called just before a command
+    // addressed to a slot goes out, so that it reaches the player it was meant for or none.
+    void ReadAhead();
 
     // Ticks since the last broadcast; kept across core restarts.
     std::int32_t BroadcastTicks() const { return broadcastTicks_; }
@@ -43,6 +51,8 @@ class MasterTimer {
     LogParser& parser_;
     QTimer timMain_;
     std::int32_t broadcastTicks_ = 0;
+    // Whole lines read by ReadAhead and not handled yet, in log order.
+    std::string readAhead_;
 };
 
 }  // namespace quorvane

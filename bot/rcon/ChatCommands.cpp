@@ -5,12 +5,27 @@
 
 namespace quorvane {
 
-ChatCommands::ChatCommands(RconGateway& gateway, const LoadedSettings& loaded)
-    : gateway_(gateway), loaded_(loaded) {}
+ChatCommands::ChatCommands(RconGateway& gateway, const LoadedSettings& loaded,
+                           std::function<void(const StatusText&)> display)
+    : gateway_(gateway), loaded_(loaded), display_(std::move(display)) {}
 
 void ChatCommands::Send(const std::string& command) {
     gateway_.RconExec(loaded_.cod_rconpassword, command, loaded_.cod_serverip,
                       loaded_.cod_serverport);
+}
+
+void ChatCommands::SendToSlot(const std::string& command, const PlayerRef& player,
+                              const std::string& what) {
+    const bool sent =
+        gateway_
+            .RconExecIf(loaded_.cod_rconpassword, command, loaded_.cod_serverip,
+                        loaded_.cod_serverport,
+                        [this, &player] { return !stillHolds_ || stillHolds_(player); })
+            .has_value();
+    if (!sent && display_) {
+        display_("> Dropped " + what + " " + player.name + " (slot " + std::to_string(player.slot) +
+                 "): the slot changed hands");
+    }
 }
 
 void ChatCommands::SayAll(const std::string& message) {
@@ -26,20 +41,22 @@ void ChatCommands::TellPlayer(const std::string& message, const PlayerRef& playe
         SayAll(message);
         return;
     }
-    Send("tell " + std::to_string(player.slot) + " " + loaded_.chat_global_prefix + message);
+    SendToSlot("tell " + std::to_string(player.slot) + " " + loaded_.chat_global_prefix + message,
+               player, "private line to");
 }
 
 void ChatCommands::KickPlayer(const PlayerRef& player, const std::string& reason) {
     if (loaded_.game_pb) {
-        Send("pb_sv_kick " + std::to_string(player.slot + 1) + " " +
-             std::to_string(loaded_.game_pb_kicklength) + " " + reason);
+        SendToSlot("pb_sv_kick " + std::to_string(player.slot + 1) + " " +
+                       std::to_string(loaded_.game_pb_kicklength) + " " + reason,
+                   player, "kick of");
     } else {
         GameKick(player);
     }
 }
 
 void ChatCommands::GameKick(const PlayerRef& player) {
-    Send("clientkick " + std::to_string(player.slot));
+    SendToSlot("clientkick " + std::to_string(player.slot), player, "kick of");
 }
 
 }  // namespace quorvane

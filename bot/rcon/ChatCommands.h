@@ -1,9 +1,13 @@
 #pragma once
 // Chat lines and kicks as game-server console commands: every chat line begins with the global
-// chat prefix; texts go out unchanged and the server's reply is dropped.
+// chat prefix; texts go out unchanged and the server's reply is dropped. A private line or a kick
+// goes out only while the player's slot still holds that player; otherwise it is dropped, and the
+// status log says so.
 
+#include <functional>
 #include <string>
 
+#include "bot/core/StatusText.h"
 #include "bot/log/PlayerRef.h"
 
 namespace quorvane {
@@ -13,7 +17,14 @@ struct LoadedSettings;
 
 class ChatCommands {
   public:
-    ChatCommands(RconGateway& gateway, const LoadedSettings& loaded);
+    ChatCommands(RconGateway& gateway, const LoadedSettings& loaded,
+                 std::function<void(const StatusText&)> display);
+
+    // Asked the moment before a command addressed to a slot goes out: whether the slot still
+    // holds the player. Without one, every such command goes out.
+    void SetSlotCheck(std::function<bool(const PlayerRef&)> stillHolds) {
+        stillHolds_ = std::move(stillHolds);
+    }
 
     // "say " + prefix + message, seen by everybody.
     void SayAll(const std::string& message);
@@ -34,9 +45,14 @@ class ChatCommands {
 
   private:
     void Send(const std::string& command);
+    // Sends a command addressed to the player's slot while the slot still holds the player;
+    // what names the command in the status log when it is dropped.
+    void SendToSlot(const std::string& command, const PlayerRef& player, const std::string& what);
 
     RconGateway& gateway_;
     const LoadedSettings& loaded_;
+    std::function<void(const StatusText&)> display_;
+    std::function<bool(const PlayerRef&)> stillHolds_;
 };
 
 }  // namespace quorvane

@@ -45,7 +45,17 @@ void RconGateway::ExplainControlFailure(const std::string& reply) {
 
 std::string RconGateway::RconExec(const std::string& password, const std::string& command,
                                   const std::string& host, int port) {
+    return *RconExecIf(password, command, host, port, {});
+}
+
+std::optional<std::string> RconGateway::RconExecIf(const std::string& password,
+                                                   const std::string& command,
+                                                   const std::string& host, int port,
+                                                   const std::function<bool()>& stillWanted) {
     WaitSeconds(commandPause_, false);
+    if (stillWanted && !stillWanted()) {
+        return std::nullopt;
+    }
     platform::DispatchObject& rc = frontend_.RconControl();
     try {
         const platform::Variant result = rc.Invoke(

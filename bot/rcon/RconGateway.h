@@ -2,6 +2,8 @@
 // The bot's only way to the game server: one rcon control on the hidden window frmCoD, one second
 // of pause before every command, and the reading of server variables from the replies.
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace quorvane {
@@ -19,6 +21,12 @@ class RconGateway {
     // for the caller.
     std::string RconExec(const std::string& password, const std::string& command,
                          const std::string& host, int port);
+
+    // As RconExec, but asks stillWanted after the pause, the moment before sending: when it says
+    // no, nothing is sent and there is no result.
+    std::optional<std::string> RconExecIf(const std::string& password, const std::string& command,
+                                          const std::string& host, int port,
+                                          const std::function<bool()>& stillWanted);
 
     // Sends command with the loaded connection settings and returns the variable's value from the
     // reply, or the empty text after a failure it has reported. A reply that holds no value is the

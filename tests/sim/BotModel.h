@@ -4,9 +4,15 @@
 // the next map per !nextmap, a mapname query per map line), then the broadcast when the tick
 // count says so. Compared with what the simulator received, tick by tick; the kicks are also
 // checked on the simulator's side: the swearer, and nobody else, left the game.
+//
+// A private line or a kick goes out only while the slot still holds the player the line named, as
+// far as the log shows when it is sent: the lines of the tick, and the quit lines of the kicks
+// carried out before it. Otherwise it is not sent. A chat line without a name is named by the join
+// line of its slot, when the bot read one.
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +28,9 @@ struct ModelCounts {
     int mapLines = 0;
     int broadcasts = 0;
     int lostRequests = 0;
+    int dropped = 0;  // private lines and kicks not sent: the slot had changed hands
+    // Private lines and kicks carried out while another player than the one meant held the slot.
+    int wrongPlayer = 0;
 };
 
 class BotModel {
@@ -39,38 +48,80 @@ class BotModel {
         std::size_t lastBroadcast = 0;  // the bot's first broadcast is the list's second line
         const int period =
             static_cast<int>(std::ceil(setup.broadcastSeconds * 1000.0 / setup.logInterval)) + 1;
-        std::map<int, std::string> names;  // slot -> name as the join line gave it
+        Holders holders;  // who holds each slot at the line, by the join lines
+        Holders read;     // the same, by the join and quit lines the bot read since its start
         std::size_t replayed = 0;
         for (const TickRecord& tick : s_.ticks) {
             std::vector<std::string> expected;
+            std::vector<std::string> meant;   // who each command is for (private lines, kicks)
             std::vector<std::string> kicked;  // the name each kick of this tick must remove
             for (; replayed < tick.firstEvent; ++replayed) {
-                Follow(events[replayed], names);
+                Follow(events[replayed], holders);
+                if (replayed >= s_.ticks.front().firstEvent) {
+                    Follow(events[replayed], read);
+                }
             }
+            // The log as far as the bot has read it when it sends.
+            Holders head = holders;
+            for (std::size_t i = tick.firstEvent; i < tick.endEvent; ++i) {
+                Follow(events[i], head);
+            }
+            // A command for the slot: sent while the slot still holds the same player.
+            const auto toSlot = [&](int slot, const std::string& command) {
+                if (head[slot] != holders[slot]) {
+                    ++seen.dropped;
+                    return false;
+                }
+                expected.push_back(command);
+                meant.resize(expected.size());
+                meant.back() = holders[slot].value_or("");
+                return true;
+            };
             for (std::size_t i = tick.firstEvent; i < tick.endEvent; ++i, ++replayed) {
                 const sim::LogEvent& event = events[i];
-                Follow(event, names);
+                Follow(event, holders);
+                Follow(event, read);
                 switch (event.kind) {
-                    case sim::LineKind::Join:
+                    case sim::LineKind::Join: {
                         ++seen.joins;
-                        expected.push_back("say " + setup.prefix + "Welcome to the server, " +
-                                           event.name);
+                        const std::string greeting =
+                            setup.prefix + "Welcome to the server, " + event.name;
+                        if (!setup.useTell) {
+                            expected.push_back("say " + greeting);
+                        } else {
+                            toSlot(event.slot,
+                                   "tell " + std::to_string(event.slot) + " " + greeting);
+                        }
                         break;
+                    }
                     case sim::LineKind::Say:
                     case sim::LineKind::SayTeam:
                         if (event.holdsBadWord) {
                             ++seen.swears;
-                            const std::string warning = Replace(setup.warning, "%n", event.name);
-                            expected.push_back(event.name.empty()
-                                                   ? "say " + setup.prefix + warning
-                                                   : "tell " + std::to_string(event.slot) + " " +
-                                                         setup.prefix + warning);
-                            expected.push_back(setup.punkBusterKicks
-                                                   ? "pb_sv_kick " +
-                                                         std::to_string(event.slot + 1) +
-                                                         " 2 Kicked by Quorvane"
-                                                   : "clientkick " + std::to_string(event.slot));
-                            kicked.push_back(names[event.slot]);
+                            const std::string name =
+                                event.name.empty() ? read[event.slot].value_or("") : event.name;
+                            const std::string warning = Replace(setup.warning, "%n", name);
+                            if (name.empty()) {
+                                expected.push_back("say " + setup.prefix + warning);
+                            } else {
+                                toSlot(event.slot, "tell " + std::to_string(event.slot) + " " +
+                                                       setup.prefix + warning);
+                            }
+                            const bool kicks = toSlot(
+                                event.slot, setup.punkBusterKicks
+                                                ? "pb_sv_kick " + std::to_string(event.slot + 1) +
+                                                      " 2 Kicked by Quorvane"
+                                                : "clientkick " + std::to_string(event.slot));
+                            const std::size_t request = tick.firstRequest + expected.size() - 1;
+                            if (kicks) {
+                                kicked.push_back(holders[event.slot].value_or(""));
+                                // The game writes the quit line at once; the next command's
+                                // reading finds it.
+                                if (request < transcript.size() && transcript[request].carriedOut &&
+                                    !transcript[request].player.empty()) {
+                                    head[event.slot] = std::nullopt;
+                                }
+                            }
                         } else if (event.asksNextMap) {
                             ++seen.nextMaps;
                             const auto& rotation = sim.rotation();
@@ -107,6 +158,14 @@ class BotModel {
             if (actual != expected) {
                 return "tick " + std::to_string(tick.number) + ": expected\n" + Join(expected) +
                        "but the bot sent\n" + Join(actual);
+            }
+            meant.resize(expected.size());
+            for (std::size_t r = 0; r < expected.size(); ++r) {
+                const sim::TranscriptEntry& entry = transcript[tick.firstRequest + r];
+                const bool toPlayer = entry.action == sim::Action::Tell ||
+                                      entry.action == sim::Action::Kick ||
+                                      entry.action == sim::Action::PbKick;
+                seen.wrongPlayer += toPlayer && entry.carriedOut && entry.player != meant[r];
             }
             std::size_t kick = 0;
             for (std::size_t r = tick.firstRequest; r < tick.endRequest; ++r) {
@@ -146,9 +205,14 @@ class BotModel {
         return text;
     }
 
-    static void Follow(const sim::LogEvent& event, std::map<int, std::string>& names) {
+    // Slot -> the name it joined with; an empty optional for a slot left by a quit line.
+    using Holders = std::map<int, std::optional<std::string>>;
+
+    static void Follow(const sim::LogEvent& event, Holders& holders) {
         if (event.kind == sim::LineKind::Join) {
-            names[event.slot] = event.name;
+            holders[event.slot] = event.name;
+        } else if (event.kind == sim::LineKind::Quit) {
+            holders[event.slot] = std::nullopt;
         }
     }
 

@@ -32,6 +32,7 @@ struct BotSetup {
     std::vector<std::string> broadcasts{"Visit example.org", "Play fair", "No camping"};
     bool broadcastsOn = true;
     bool punkBusterKicks = true;
+    bool useTell = false;  // chat_usetell: greetings go privately
     // The real timer's period; far longer than a test, so only the test's own ticks run.
     int logInterval = 30000;
     int broadcastSeconds = 150;  // 5 ticks of 30 s: a broadcast on every 6th tick
@@ -81,7 +82,7 @@ class SimBot {
             {"cod_serverport", std::to_string(sim->port())},
             {"cod_rconpassword", sim->options().password},
             {"chat_global_prefix", setup.prefix},
-            {"chat_usetell", "0"},
+            {"chat_usetell", setup.useTell ? "1" : "0"},
             {"chat_welcomeplayers", "1"},
             {"chat_swearbot_enabled", "1"},
             {"chat_swearbot_method", "0"},

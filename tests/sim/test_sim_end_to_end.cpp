@@ -18,8 +18,10 @@ using quorvane::test::SimBot;
 
 namespace {
 
-sim::SimOptions Scripted(sim::Game game, std::uint32_t seed, bool punkBuster = true) {
+sim::SimOptions Scripted(sim::Game game, std::uint32_t seed, bool punkBuster = true,
+                         bool turnover = false) {
     sim::SimOptions options;
+    options.slotTurnover = turnover;
     options.game = game;
     options.seed = seed;
     options.eventsPerMinute = 40;
@@ -47,14 +49,25 @@ void VerifyRunning(const SimBot& s) {
     QVERIFY(s.bot.masterTimer.Enabled());
 }
 
+bool IsDrop(const std::string& message) {
+    return message.starts_with("> Dropped ") && message.ends_with(": the slot changed hands");
+}
+
+// What the status log reported, but for the private lines and kicks dropped because their slot
+// changed hands.
 std::vector<std::string> Problems(const SimBot& s) {
     std::vector<std::string> problems;
     for (const std::string& message : s.Messages()) {
-        if (message.starts_with(">") || message.starts_with("->")) {
+        if ((message.starts_with(">") || message.starts_with("->")) && !IsDrop(message)) {
             problems.push_back(message);
         }
     }
     return problems;
+}
+
+int Drops(const SimBot& s) {
+    const auto messages = s.Messages();
+    return static_cast<int>(std::count_if(messages.begin(), messages.end(), IsDrop));
 }
 
 }  // namespace
@@ -77,24 +90,33 @@ void TestSimEndToEnd::minutesOfPlayAreAnsweredExactly_data() {
     QTest::addColumn<int>("game");
     QTest::addColumn<bool>("punkBuster");
     QTest::addColumn<uint>("seed");
+    QTest::addColumn<bool>("turnover");
     QTest::newRow("Call of Duty without PunkBuster: the game's own kick")
-        << static_cast<int>(sim::Game::Cod1) << false << 21u;
+        << static_cast<int>(sim::Game::Cod1) << false << 21u << false;
     QTest::newRow("United Offensive with PunkBuster kicks")
-        << static_cast<int>(sim::Game::UnitedOffensive) << true << 22u;
+        << static_cast<int>(sim::Game::UnitedOffensive) << true << 22u << false;
     QTest::newRow("Call of Duty 2 with PunkBuster kicks")
-        << static_cast<int>(sim::Game::Cod2) << true << 23u;
+        << static_cast<int>(sim::Game::Cod2) << true << 23u << false;
+    QTest::newRow("Call of Duty 2 with fast slot turnover: every command to the player meant")
+        << static_cast<int>(sim::Game::Cod2) << true << 24u << true;
+    QTest::newRow("Call of Duty with fast slot turnover and the game's own kick")
+        << static_cast<int>(sim::Game::Cod1) << false << 25u << true;
 }
 
 // Six minutes of play, three map changes: every join greeted, every swearer warned and kicked,
 // every !nextmap answered with the map after the current one, a broadcast on every sixth tick,
-// a mapname query per map line, and nothing else.
+// a mapname query per map line, and nothing else. With fast slot turnover the greetings are
+// private, and a private line or kick whose slot has changed hands by the time it is sent is
+// dropped: none reaches another player.
 void TestSimEndToEnd::minutesOfPlayAreAnsweredExactly() {
     QFETCH(int, game);
     QFETCH(bool, punkBuster);
     QFETCH(uint, seed);
+    QFETCH(bool, turnover);
     BotSetup setup;
     setup.punkBusterKicks = punkBuster;
-    SimBot s(Scripted(static_cast<sim::Game>(game), seed, punkBuster), setup);
+    setup.useTell = turnover;
+    SimBot s(Scripted(static_cast<sim::Game>(game), seed, punkBuster, turnover), setup);
     s.sim->AdvanceTo(30s);  // players there before the bot starts
     s.Start();
     QCOMPARE(s.Commands(0, s.startRequests),
@@ -111,6 +133,9 @@ void TestSimEndToEnd::minutesOfPlayAreAnsweredExactly() {
     QCOMPARE(counts.mapLines, 9);
     QCOMPARE(counts.broadcasts, 30);
     QCOMPARE(counts.lostRequests, 0);
+    QCOMPARE(counts.wrongPlayer, 0);
+    QCOMPARE(Drops(s), counts.dropped);
+    QVERIFY(turnover ? counts.dropped >= 3 : counts.dropped == 0);
     QCOMPARE(Problems(s), std::vector<std::string>{});
     VerifyRunning(s);
 }

@@ -60,7 +60,8 @@ GameServer::GameServer(SimOptions options, QObject* parent)
       rcon_(new RconServer(this, options_.port)),
       log_(options_.logPath),
       requestFaults_(options_.seed ^ 0x5EEDu),
-      script_(options_.seed, options_.game, options_.badWords, options_.maxPlayers) {
+      script_(options_.seed, options_.game, options_.badWords, options_.maxPlayers,
+              options_.slotTurnover) {
     if (options_.rotation.empty()) {
         options_.rotation = std::string(DefaultRotation(options_.game));
     }
@@ -271,7 +272,11 @@ void GameServer::ScriptStep() {
             Join(choice.name);
             break;
         case ScriptStep::Leave:
-            Leave(choice.slot);
+            if (options_.slotTurnover) {
+                MakeWay(choice.slot);
+            } else {
+                Leave(choice.slot);
+            }
             break;
         case ScriptStep::Say:
         case ScriptStep::SayTeam:
@@ -316,8 +321,11 @@ std::string GameServer::TeamForNewPlayer() const {
 }
 
 int GameServer::Join(const std::string& name) {
-    const int slot = FreeSlot();
-    if (slot < 0 || down()) {
+    return JoinSlot(FreeSlot(), name);
+}
+
+int GameServer::JoinSlot(int slot, const std::string& name) {
+    if (slot < 0 || down() || players_.count(slot) != 0) {
         return -1;
     }
     Player player;
@@ -378,6 +386,37 @@ void GameServer::Hit(int victim, int attacker, bool killed) {
 
 void GameServer::Leave(int slot) {
     Remove(slot);
+}
+
+void GameServer::MakeWay(int slot) {
+    const Turnover plan = script_.PlanTurnover();
+    const std::string leaver = players_[slot].name;
+    if (!plan.lastWords.empty()) {
+        Say(slot, plan.lastWords);
+        players_[slot].quietUntil = now_ + plan.leaveAfter;
+    }
+    const std::int64_t leaveAt = now_ + plan.leaveAfter;
+    // Each step finds the slot as the game left it: the leaver may have been kicked already, or
+    // the server restarted.
+    At(leaveAt, kScriptStep, [this, slot, leaver] {
+        const Player* player = PlayerAt(slot);
+        if (player != nullptr && player->name == leaver) {
+            Leave(slot);
+        }
+    });
+    At(leaveAt + plan.newcomerAfter, kScriptStep, [this, slot, plan] {
+        const std::string name = script_.NewcomerName(players_);
+        if (name.empty() || JoinSlot(slot, name) < 0 || plan.newcomerWords.empty()) {
+            return;
+        }
+        At(now_ + plan.newcomerWordsAfter, kScriptStep, [this, slot, name, plan] {
+            const Player* player = PlayerAt(slot);
+            if (player != nullptr && player->name == name) {
+                Say(slot, plan.newcomerWords);
+                players_[slot].quietUntil = now_ + 60000;
+            }
+        });
+    });
 }
 
 void GameServer::Remove(int slot) {

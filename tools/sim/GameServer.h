@@ -64,6 +64,9 @@ struct SimOptions {
     std::chrono::milliseconds mapLength = std::chrono::minutes(5);
     // A map start writes a join line for every player still there, as players connect anew.
     bool rejoinAtMapStart = true;
+    // Fast slot turnover: players leave often, and a newcomer takes each leaver's slot within a
+    // second or two; some swear just before they leave, some newcomers soon after they come.
+    bool slotTurnover = false;
     // Keep the log's lines and the transcript in memory (tests); off for long runs.
     bool keepHistory = true;
 };
@@ -165,6 +168,10 @@ class GameServer : public QObject {
     const ServerVariable* FindVariable(const std::string& name) const;
 
     int FreeSlot() const;
+    // The player takes `slot`; returns it, or -1 when the slot is taken or the server is down.
+    int JoinSlot(int slot, const std::string& name);
+    // The player in `slot` makes way for a newcomer (slot turnover).
+    void MakeWay(int slot);
     std::string TeamForNewPlayer() const;
     void Chat(int slot, const std::string& text, bool team, char mark);
     // A damage or kill line; `attacker` -1 is the world (a fall).

@@ -59,8 +59,13 @@ std::string Upper(std::string text) {
 
 }  // namespace
 
-PlayerScript::PlayerScript(std::uint32_t seed, Game game, const BadWords& badWords, int maxPlayers)
-    : random_(seed), game_(game), badWords_(badWords), maxPlayers_(maxPlayers) {
+PlayerScript::PlayerScript(std::uint32_t seed, Game game, const BadWords& badWords, int maxPlayers,
+                           bool turnover)
+    : random_(seed),
+      game_(game),
+      badWords_(badWords),
+      maxPlayers_(maxPlayers),
+      turnover_(turnover) {
     // A list that happens to hold part of a name or phrase must not make an innocent line a
     // swear.
     for (const std::string& name : kNames) {
@@ -105,14 +110,7 @@ std::string PlayerScript::SwearLine() {
     return line;
 }
 
-ScriptChoice PlayerScript::Next(const std::map<int, Player>& players, std::int64_t nowMs) {
-    std::vector<int> free;  // players the script may move
-    for (const auto& [slot, player] : players) {
-        if (player.quietUntil <= nowMs) {
-            free.push_back(slot);
-        }
-    }
-    const int count = static_cast<int>(players.size());
+std::vector<std::string> PlayerScript::AbsentNames(const std::map<int, Player>& players) const {
     std::vector<std::string> absent;
     for (const std::string& name : names_) {
         const bool present = std::any_of(players.begin(), players.end(), [&](const auto& entry) {
@@ -122,6 +120,37 @@ ScriptChoice PlayerScript::Next(const std::map<int, Player>& players, std::int64
             absent.push_back(name);
         }
     }
+    return absent;
+}
+
+std::string PlayerScript::NewcomerName(const std::map<int, Player>& players) {
+    const std::vector<std::string> absent = AbsentNames(players);
+    return absent.empty() ? std::string() : PickFrom(absent);
+}
+
+Turnover PlayerScript::PlanTurnover() {
+    Turnover plan;
+    if (Below(5) < 2) {
+        plan.lastWords = SwearLine();
+        plan.leaveAfter = 200 + Below(1300);
+    }
+    plan.newcomerAfter = 300 + Below(1700);
+    if (Below(4) == 0) {
+        plan.newcomerWords = SwearLine();
+        plan.newcomerWordsAfter = 300 + Below(1500);
+    }
+    return plan;
+}
+
+ScriptChoice PlayerScript::Next(const std::map<int, Player>& players, std::int64_t nowMs) {
+    std::vector<int> free;  // players the script may move
+    for (const auto& [slot, player] : players) {
+        if (player.quietUntil <= nowMs) {
+            free.push_back(slot);
+        }
+    }
+    const int count = static_cast<int>(players.size());
+    const std::vector<std::string> absent = AbsentNames(players);
     const bool canJoin = count < maxPlayers_ && !absent.empty();
 
     struct Weighted {
@@ -133,7 +162,9 @@ ScriptChoice PlayerScript::Next(const std::map<int, Player>& players, std::int64
         table.push_back({ScriptStep::Join, count < 2 ? 60 : 10});
     }
     if (!free.empty()) {
-        if (count > 2) {
+        if (turnover_) {
+            table.push_back({ScriptStep::Leave, 25});
+        } else if (count > 2) {
             table.push_back({ScriptStep::Leave, 5});
         }
         table.push_back({ScriptStep::Say, 22});

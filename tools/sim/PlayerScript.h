@@ -29,6 +29,16 @@ enum class ScriptStep {
     QuickMessage
 };
 
+// How one player makes way for the next in fast slot turnover: some swear just before they go,
+// some newcomers soon after they come. Times in milliseconds of the game's clock.
+struct Turnover {
+    std::string lastWords;      // a swear before leaving, or nothing
+    int leaveAfter = 0;         // from the last words to the quit line
+    int newcomerAfter = 0;      // from the quit line to the newcomer's join line
+    std::string newcomerWords;  // a swear soon after joining, or nothing
+    int newcomerWordsAfter = 0;
+};
+
 struct ScriptChoice {
     ScriptStep step = ScriptStep::Nothing;
     int slot = -1;      // who acts (the victim of a kill)
@@ -40,7 +50,10 @@ struct ScriptChoice {
 
 class PlayerScript {
   public:
-    PlayerScript(std::uint32_t seed, Game game, const BadWords& badWords, int maxPlayers);
+    // With turnover, players leave far more often, and each leaver's slot is soon another's
+    // (PlanTurnover).
+    PlayerScript(std::uint32_t seed, Game game, const BadWords& badWords, int maxPlayers,
+                 bool turnover = false);
 
     // The time to the next step at this pace: on average 60 s / eventsPerMinute, between half
     // and one and a half of it.
@@ -48,6 +61,12 @@ class PlayerScript {
 
     // The next step. Players whose quietUntil lies ahead of `nowMs` are left alone.
     ScriptChoice Next(const std::map<int, Player>& players, std::int64_t nowMs);
+
+    // How the next leaver makes way for a newcomer.
+    Turnover PlanTurnover();
+
+    // A name nobody on the server uses, or the empty text when every name is taken.
+    std::string NewcomerName(const std::map<int, Player>& players);
 
     // Made-up particulars of a new player.
     void Furnish(Player& player);
@@ -62,11 +81,13 @@ class PlayerScript {
         return items[static_cast<std::size_t>(Below(static_cast<int>(items.size())))];
     }
     std::string SwearLine();
+    std::vector<std::string> AbsentNames(const std::map<int, Player>& players) const;
 
     std::mt19937 random_;
     Game game_;
     const BadWords& badWords_;
     int maxPlayers_;
+    bool turnover_;
     std::vector<std::string> names_;
     std::vector<std::string> phrases_;
 };

@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
     parser.addOption(QCommandLineOption(QStringLiteral("fault"),
                                         QStringLiteral("A fault, as described above."),
                                         QStringLiteral("kind@start")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("turnover"),
+        QStringLiteral("Fast slot turnover: players leave often and a newcomer takes each slot "
+                       "within a second or two, swearers among them.")));
     parser.addOption(QCommandLineOption(QStringLiteral("questions"),
                                         QStringLiteral("Print variable queries and status too.")));
     parser.addOption(QCommandLineOption(QStringLiteral("echo-log"),
@@ -119,6 +123,7 @@ int main(int argc, char** argv) {
     options.mapLength = std::chrono::milliseconds(
         static_cast<std::int64_t>(Number(parser, QStringLiteral("map-minutes"), 0, 10000) * 60000));
     options.maxPlayers = static_cast<int>(Number(parser, QStringLiteral("max-players"), 0, 64));
+    options.slotTurnover = parser.isSet(QStringLiteral("turnover"));
     options.keepHistory = false;
     const double duration = Number(parser, QStringLiteral("duration"), 0, 1e9);
     const double timeScale = Number(parser, QStringLiteral("time-scale"), 0.01, 10000);
