@@ -33,17 +33,25 @@ void MasterTimer::Tick() {
     if (switches_.FatalError) {
         display_("> Fatal error detected, shutting down.");
         SetEnabled(false);
+        if (StoppedByFatalError) {
+            StoppedByFatalError();
+        }
         return;
     }
     const char* stage = "1";
     try {
-        if (tailer_.NewLogEvent()) {
+        const bool grew = tailer_.NewLogEvent();
+        if (grew) {
             stage = "1-1";
             const std::string lines = tailer_.ReadNewLines();
             stage = "1-2";
             if (!lines.empty()) {
                 parser_.ParseLine(lines);
             }
+        }
+        if (AfterLogPoll) {
+            stage = "1-3";
+            AfterLogPoll(grew);
         }
         stage = "2";
         if (loaded_.chat_ads_enabled) {

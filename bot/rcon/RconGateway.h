@@ -2,6 +2,7 @@
 // The bot's only way to the game server: one rcon control on the hidden window frmCoD, one second
 // of pause before every command, and the reading of server variables from the replies.
 
+#include <optional>
 #include <string>
 
 namespace quorvane {
@@ -24,6 +25,10 @@ class RconGateway {
     // reply, or the empty text after a failure it has reported. A reply that holds no value is the
     // out-of-range error for the caller.
     std::string RconQuery(const std::string& command);
+
+    // As RconQuery, but tells a variable the server does not know, or a query that failed (and
+    // was reported), from one whose value is empty: nothing for those.
+    std::optional<std::string> QueryVariable(const std::string& command);
 
     // The pause before every command: one second. Tests that send many commands shorten it.
     void SetCommandPauseForTests(double seconds) { commandPause_ = seconds; }

@@ -113,6 +113,7 @@ void SettingsBinding::FillSettingsPages() {
     p_.commands.txtCommandDelay->setText(Number(loaded.chat_command_min_delay));
     p_.misc.chkSayWelcome->setChecked(loaded.chat_startup_msg);
     p_.misc.txtPBKickLength->setText(Number(loaded.game_pb_kicklength));
+    p_.misc.chkAutoLogSetup->setChecked(loaded.game_autologsetup);
 }
 
 void SettingsBinding::SetFeatureSwitches() {
@@ -183,6 +184,7 @@ void SettingsBinding::WriteSettings() {
     settings.SetSetting("chat_usetell", Switch(p_.misc.chkUseTell));
     settings.SetSetting("game_pb", Switch(p_.misc.chkUsePBKick));
     settings.SetSetting("game_pb_kicklength", text(p_.misc.txtPBKickLength));
+    settings.SetSetting("game_autologsetup", Switch(p_.misc.chkAutoLogSetup));
 }
 
 }  // namespace quorvane

@@ -64,6 +64,11 @@ struct SimOptions {
     std::chrono::milliseconds mapLength = std::chrono::minutes(5);
     // A map start writes a join line for every player still there, as players connect anew.
     bool rejoinAtMapStart = true;
+    // g_log and g_logsync as the server starts with them: the name of the log it writes (empty:
+    // the file name of logPath), and the game's own default for the buffer, lines buffered. An
+    // empty g_log (set at any time) stops the log.
+    std::string logName;
+    bool logSync = false;
     // Keep the log's lines and the transcript in memory (tests); off for long runs.
     bool keepHistory = true;
 };
@@ -113,6 +118,8 @@ class GameServer : public QObject {
     // Players gone without a word in the log, a new log, no answers for `downtime`, then the
     // rotation's first map starts.
     void Restart(std::chrono::milliseconds downtime);
+    // No log line is written now: a quiet fault is open, or g_log is empty.
+    bool LogQuiet() const;
 
     // ---- State ----
     std::vector<Player> players() const;
@@ -122,6 +129,8 @@ class GameServer : public QObject {
     const std::vector<RotationEntry>& rotation() const { return rotation_; }
     std::size_t rotationIndex() const { return rotationIndex_; }
     std::optional<std::string> Variable(const std::string& name) const;
+    // As "set name value" from the console; a name the server does not know is added.
+    void SetVariable(const std::string& name, const std::string& value);
     bool down() const { return now_ < downUntil_; }
 
     const GameLog& log() const { return log_; }
@@ -160,7 +169,6 @@ class GameServer : public QObject {
     void ScheduleScript();
     void ScriptStep();
 
-    void SetVariable(const std::string& name, const std::string& value);
     ServerVariable* FindVariable(const std::string& name);
     const ServerVariable* FindVariable(const std::string& name) const;
 
@@ -186,6 +194,7 @@ class GameServer : public QObject {
     GameLog log_;
     Transcript transcript_;
     RequestFaults requestFaults_;
+    std::vector<Fault> quietLog_;
     PlayerScript script_;
     std::map<int, Player> players_;
     std::vector<ServerVariable> variables_;
