@@ -147,17 +147,17 @@ QByteArray HttpLogServer::AnswerPost(const QByteArray& path, const QByteArray& b
     const auto [status, headers] = postAnswers_.isEmpty()
                                        ? std::pair<QByteArray, QByteArray>("204 No Content", {})
                                        : postAnswers_.takeFirst();
-    posts_.append({path, body, status.left(3).toInt()});
+    posts_.append({path, body, status.left(3).toInt(), std::chrono::system_clock::now()});
     return Response(status, headers, {}, 0);
 }
 
-QByteArray HttpLogServer::Answer(const QByteArray& request, const QByteArray& body) {
+QByteArray HttpLogServer::Answer(const QByteArray& request, const QByteArray& requestBody) {
     const QList<QByteArray> lines = request.split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     const QByteArray method = requestLine.value(0);
     const QByteArray path = requestLine.value(1);
     if (method == "POST") {
-        return AnswerPost(path, body);
+        return AnswerPost(path, requestBody);
     }
     if (!credentials_.isEmpty() && HeaderValue(lines, "authorization") != credentials_) {
         return Response("401 Unauthorized", "WWW-Authenticate: Basic realm=\"log\"\r\n",

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <chrono>
 #include <memory>
 
 namespace quorvane::test {
@@ -41,6 +42,7 @@ class HttpLogServer {
         QByteArray path;
         QByteArray body;
         int status = 0;
+        std::chrono::system_clock::time_point at;  // when its request had arrived whole
     };
     // Each POST takes the first of these answers ("429 Too Many Requests", headers), then 204.
     void QueuePostAnswer(const QByteArray& status, const QByteArray& headers = {});
@@ -61,7 +63,7 @@ class HttpLogServer {
     };
 
     void Serve(Client& client);
-    QByteArray Answer(const QByteArray& request, const QByteArray& body);
+    QByteArray Answer(const QByteArray& request, const QByteArray& requestBody);
     QByteArray AnswerPost(const QByteArray& path, const QByteArray& body);
 
     std::unique_ptr<QTcpServer> server_;
