@@ -96,16 +96,7 @@ class TestPlayerArrivals : public QObject {
             expected.push_back(command.toStdString());
         }
         QCOMPARE(h.Commands(), expected);
-        // The status log tells of each kick, and of nothing else.
-        const std::vector<std::string> sent = h.Commands();
-        const auto kicks = std::count_if(sent.begin(), sent.end(), [](const std::string& c) {
-            return c.starts_with("clientkick ") || c.starts_with("pb_sv_kick ");
-        });
-        const auto messages = h.Messages();
-        QCOMPARE(std::count_if(messages.begin(), messages.end(),
-                               [](const std::string& m) { return m.starts_with("Kicked "); }),
-                 kicks);
-        QCOMPARE(messages.size(), std::size_t(kicks));
+        QVERIFY(h.StatusLogTellsOnlyTheKicks());
     }
 };
 

@@ -123,6 +123,18 @@ class BotHarness {
 
     std::vector<std::string> Messages() const { return MessagesOf(window.txtStatus().logText()); }
 
+    // The status log tells of each kick sent ("Kicked ..."), and of nothing else.
+    bool StatusLogTellsOnlyTheKicks() const {
+        const std::vector<std::string> sent = Commands();
+        const auto kicks = std::count_if(sent.begin(), sent.end(), [](const std::string& c) {
+            return c.starts_with("clientkick ") || c.starts_with("pb_sv_kick ");
+        });
+        const std::vector<std::string> messages = Messages();
+        return static_cast<std::ptrdiff_t>(messages.size()) == kicks &&
+               std::all_of(messages.begin(), messages.end(),
+                           [](const std::string& m) { return m.starts_with("Kicked "); });
+    }
+
     // Messages reported since the mark was taken.
     std::size_t Mark() const { return Messages().size(); }
     std::vector<std::string> MessagesSince(std::size_t mark) const {
