@@ -31,7 +31,7 @@ printf 'Welcome to the Quorvane demo server - type !nextmap\r\nComing up after t
 
 echo "No build/bin/settings.txt of your own: starting the demo in $demo (Ctrl+C or Quit ends it)."
 sim_err="$demo/quorvane-sim.err"
-"$build/bin/quorvane-sim" --port 0 --password demo --log "$demo/games_mp.log" --speed 40 \
+"$build/bin/quorvane-sim" --port 0 --password demo --log "$demo/games_mp.log" --speed 40 --logsync 1 \
   --seed "$RANDOM" --badwords "$demo/badwords.txt" 2> "$sim_err" \
   > >(sed -u 's/^/[simulated server] /') &
 sim=$!

@@ -30,9 +30,12 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
           [this](const PlayerRef& player) { return parser.IsPrivateSlot(player); }),
       arrivals(chat, loaded, badWords),
       broadcasts(chat, loaded, serverInfoCache, DisplayOf(frontend)),
-      core(programFolder_,
-           CoreParts{frontend, settings, loaded, switches, masterTimer, tailer, gateway, serverInfo,
-                     serverInfoCache, chat, broadcasts, badWords, customCommands, codePage}) {
+      actions(FixTrailingSlash(programFolder_) + "actions.log", DisplayOf(frontend), codePage,
+              serverInfoCache),
+      quietLog(gateway, loaded, DisplayOf(frontend)),
+      core(programFolder_, CoreParts{frontend, settings, loaded, switches, masterTimer, tailer,
+                                     gateway, serverInfo, serverInfoCache, chat, broadcasts,
+                                     badWords, customCommands, codePage, actions, quietLog}) {
     // Map starts and ends in the log move the current map in the rotation.
     parser.Handlers().RefreshMapName = [this] { serverInfo.RefreshMapName(); };
     parser.Handlers().OnChat = [this](const PlayerRef& player, const std::string& text) {
@@ -48,6 +51,17 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
         masterTimer.ReadAhead();
         return parser.Roster().StillHolds(player);
     });
+    masterTimer.AfterLogPoll = [this](bool grew) { quietLog.AfterPoll(grew); };
+    masterTimer.StoppedByFatalError = [this] {
+        actions.RecordCore(ActionKind::CoreStopped, "Fatal error detected, shutting down.", true);
+    };
+    const auto record = [this](const PlayerAction& action) { actions.Record(action); };
+    badWords.RecordAction = record;
+    arrivals.RecordAction = record;
+    customCommands.RecordAction = record;
+    chat.OnDropped = [this](const PlayerRef& player, const std::string& command) {
+        actions.RecordDroppedCommand(player, command);
+    };
 }
 
 }  // namespace quorvane

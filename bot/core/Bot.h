@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "bot/core/ActionRecorder.h"
 #include "bot/core/CodePage.h"
 #include "bot/core/Core.h"
 #include "bot/core/CoreSwitches.h"
 #include "bot/core/LoadedSettings.h"
+#include "bot/core/QuietLogWatch.h"
 #include "bot/core/ServerInfoCache.h"
 #include "bot/core/SettingsStore.h"
 #include "bot/features/BadWordFilter.h"
@@ -54,6 +56,8 @@ class Bot {
     BadWordFilter badWords;
     PlayerArrivals arrivals;
     Broadcasts broadcasts;
+    ActionRecorder actions;
+    QuietLogWatch quietLog;
     Core core;
 };
 

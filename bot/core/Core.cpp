@@ -1,13 +1,16 @@
 #include "bot/core/Core.h"
 
 #include "Version.h"
+#include "bot/core/ActionRecorder.h"
 #include "bot/core/BotError.h"
 #include "bot/core/CodePage.h"
 #include "bot/core/Conversions.h"
 #include "bot/core/CoreSwitches.h"
 #include "bot/core/Frontend.h"
 #include "bot/core/LoadedSettings.h"
+#include "bot/core/QuietLogWatch.h"
 #include "bot/core/ServerInfoCache.h"
+#include "bot/core/ServerLogCheck.h"
 #include "bot/core/SettingsStore.h"
 #include "bot/core/TextFiles.h"
 #include "bot/features/BadWordFilter.h"
@@ -67,8 +70,12 @@ void Core::StartCore() {
             p_.settings, FixTrailingSlash(programFolder_),
             [this](int interval) { p_.masterTimer.SetInterval(interval); }, p_.loaded);
         p_.codePage = CodePage::Named(p_.loaded.cod_codepage);
+        p_.actions.Configure(p_.loaded);
         stage = "0-2";
         ValidateSettings();
+        if (!p_.switches.FatalError) {
+            CheckServerLog(p_.gateway, p_.loaded, [this](const StatusText& msg) { display(msg); });
+        }
         stage = "0-3";
         p_.frontend.FillSettingsPages();
         p_.frontend.SetFeatureSwitches();
@@ -102,6 +109,7 @@ void Core::StartCore() {
         // Reading starts at the end of the log as it is now.
         p_.tailer.StartAtEnd();
         p_.masterTimer.SetEnabled(true);
+        p_.quietLog.Start();
 
         stage = "2-3";
         p_.serverInfo.RefreshMapName();
@@ -113,14 +121,19 @@ void Core::StartCore() {
         }
         display(std::string("Quorvane core v") + kVersionText + " loaded on " +
                 p_.serverInfoCache.ServerHostName);
+        p_.actions.RecordCore(
+            ActionKind::CoreStarted,
+            std::string("v") + kVersionText + " on " + p_.serverInfoCache.ServerHostName, false);
 
         p_.switches.CoreActive = true;
         p_.frontend.SetApplyEnabled(true);
     } catch (...) {
         const BotError error = CurrentError();
         ExplainLoadError(error, stage);
-        display("> An error occurred while loading: " + NumberAndDescription(error) + " (" + stage +
-                ")");
+        const std::string message =
+            "An error occurred while loading: " + NumberAndDescription(error) + " (" + stage + ")";
+        display("> " + message);
+        p_.actions.RecordCore(ActionKind::CoreStartFailed, message, true);
         p_.switches.FatalError = true;
         if (!pagesFilled && (settingsRead || !p_.settings.entries().empty())) {
             ShowSettingsTable();
@@ -192,6 +205,8 @@ void Core::ExplainLoadError(const BotError& error, const std::string& stage) {
 
 void Core::CannotContinue() {
     display("> Quorvane cannot continue because a previous error occurred");
+    p_.actions.RecordCore(ActionKind::CoreStartFailed,
+                          "cannot continue because a previous error occurred", true);
     p_.frontend.SetApplyEnabled(true);
 }
 
@@ -253,6 +268,7 @@ void Core::StopCore() {
     p_.frontend.SetApplyEnabled(false);
     p_.masterTimer.SetEnabled(false);
     p_.frontend.ResetSettingsPages();
+    p_.actions.RecordCore(ActionKind::CoreStopped, "stopped", false);
     ResetSettings();
     display("Quorvane core shutting down...");
     p_.switches.CoreActive = false;

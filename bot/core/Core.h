@@ -9,6 +9,7 @@
 
 namespace quorvane {
 
+class ActionRecorder;
 class BadWordFilter;
 class BotError;
 class CodePage;
@@ -18,6 +19,7 @@ class CustomCommands;
 class Frontend;
 class LogTailer;
 class MasterTimer;
+class QuietLogWatch;
 class RconGateway;
 class ServerInfo;
 class SettingsStore;
@@ -41,6 +43,8 @@ struct CoreParts {
     BadWordFilter& badWords;
     CustomCommands& customCommands;
     CodePage& codePage;
+    ActionRecorder& actions;
+    QuietLogWatch& quietLog;
 };
 
 class Core {

@@ -58,6 +58,10 @@ void LoadSettings(const SettingsStore& store, const std::string& programFolder,
     loaded.game_pb = on("game_pb", "0");
     loaded.game_pb_kicklength = number("game_pb_kicklength", "2");
     loaded.cod_codepage = text("cod_codepage", "windows-1252");
+    loaded.journal_enabled = on("journal_enabled", "1");
+    loaded.notify_webhook_url = text("notify_webhook_url", "");
+    loaded.notify_warnings = on("notify_warnings", "0");
+    loaded.game_autologsetup = on("game_autologsetup", "0");
 }
 
 std::string ListFileOrDefault(const std::string& loadedPath, const std::string& programFolder,

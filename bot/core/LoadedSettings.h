@@ -36,6 +36,12 @@ struct LoadedSettings {
     bool game_pb = false;
     std::int16_t game_pb_kicklength = 0;
     std::string cod_codepage;
+    // What the bot did, in actions.log; notifications to a chat channel's webhook.
+    bool journal_enabled = false;
+    std::string notify_webhook_url;
+    bool notify_warnings = false;
+    // The start may set the server's log variables to what the bot needs.
+    bool game_autologsetup = false;
 };
 
 inline constexpr const char* kDefaultGlobalPrefix = "^4|^7Quorv^9ane^4|^9 - ";

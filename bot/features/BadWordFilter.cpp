@@ -25,13 +25,24 @@ BadWordFilter::BadWordFilter(ChatCommands& chat, LoadedSettings& loaded,
 void BadWordFilter::OnChat(const PlayerRef& player, const std::string& text) {
     if (loaded_.chat_swearbot_enabled &&
         !(loaded_.chat_swearbot_dontkickprivslots && isPrivateSlot_(player))) {
-        const bool offended = ContainsBadWord(StripColourCodes(text)) ||
-                              (loaded_.chat_swearbot_kickforbadnames &&
-                               ContainsBadWord(StripColourCodes(player.name)));
-        if (offended) {
-            WarnPlayer(player);
+        const std::string cleanText = StripColourCodes(text);
+        const std::string cleanName = StripColourCodes(player.name);
+        std::optional<std::string> word = FindBadWord(cleanText);
+        const bool inName = !word && loaded_.chat_swearbot_kickforbadnames &&
+                            (word = FindBadWord(cleanName)).has_value();
+        if (word) {
+            const std::string why = inName ? BadWordReason(*word, "name", cleanName)
+                                           : BadWordReason(*word, "chat", cleanText);
+            if (WarnPlayer(player)) {
+                Record({ActionKind::Warned, player, *word, why});
+            }
             if (loaded_.chat_swearbot_method == 0) {
-                chat_.KickPlayer(player, "Kicked by Quorvane");
+                if (chat_.KickPlayer(player, "Kicked by Quorvane")) {
+                    Record({inName            ? ActionKind::KickedForBadName
+                            : loaded_.game_pb ? ActionKind::KickedThroughPunkBuster
+                                              : ActionKind::Kicked,
+                            player, *word, why});
+                }
                 return;
             }
         }
@@ -39,22 +50,28 @@ void BadWordFilter::OnChat(const PlayerRef& player, const std::string& text) {
     handleCommand_(text, player);
 }
 
-void BadWordFilter::WarnPlayer(const PlayerRef& player) {
-    chat_.TellPlayer(ExpandVariables(loaded_.chat_swearbot_message, player, serverInfo_), player,
-                     true);
+void BadWordFilter::Record(const PlayerAction& action) const {
+    if (RecordAction) {
+        RecordAction(action);
+    }
 }
 
-bool BadWordFilter::ContainsBadWord(const std::string& text) const {
+bool BadWordFilter::WarnPlayer(const PlayerRef& player) {
+    return chat_.TellPlayer(ExpandVariables(loaded_.chat_swearbot_message, player, serverInfo_),
+                            player, true);
+}
+
+std::optional<std::string> BadWordFilter::FindBadWord(const std::string& text) const {
     if (searchEntries_.empty()) {
-        return false;
+        return std::nullopt;
     }
     const std::string lowerText = codePage_.ToLower(text);
-    for (const std::string& entry : searchEntries_) {
-        if (lowerText.find(entry) != std::string::npos) {
-            return true;
+    for (const SearchEntry& search : searchEntries_) {
+        if (lowerText.find(search.lower) != std::string::npos) {
+            return search.entry;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 void BadWordFilter::LoadBadWords() {
@@ -68,7 +85,7 @@ void BadWordFilter::LoadBadWords() {
         searchEntries_.clear();
         for (const std::string& entry : *list_) {
             if (!TrimSpaces(entry).empty()) {
-                searchEntries_.push_back(codePage_.ToLower(entry));
+                searchEntries_.push_back({codePage_.ToLower(entry), entry});
             }
         }
     } catch (...) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/core/ActionRecorder.h"
 #include "bot/core/StatusText.h"
 #include "bot/log/PlayerRef.h"
 
@@ -36,7 +37,10 @@ class BadWordFilter {
     // True when an entry of the list occurs in the text, letter case ignored. Entries of spaces
     // only are skipped; the others count with their spaces. Without a list (no load has
     // succeeded yet) nothing is a bad word.
-    bool ContainsBadWord(const std::string& text) const;
+    bool ContainsBadWord(const std::string& text) const { return FindBadWord(text).has_value(); }
+
+    // The first entry, as the list holds it, that occurs in the text; as ContainsBadWord.
+    std::optional<std::string> FindBadWord(const std::string& text) const;
 
     // Replaces the list from the bad-word file. A file that is missing, empty or unreadable is
     // reported and switches the filter off for this run; the list then stays as it was.
@@ -46,7 +50,10 @@ class BadWordFilter {
     const std::optional<std::vector<std::string>>& BadWordList() const { return list_; }
 
     // Warns the player with the configured message, privately even when chat_usetell is off.
-    void WarnPlayer(const PlayerRef& player);
+    bool WarnPlayer(const PlayerRef& player);
+
+    // Told of every warning and kick; the bot plugs its action recorder in here.
+    std::function<void(const PlayerAction& action)> RecordAction;
 
   private:
     ChatCommands& chat_;
@@ -57,8 +64,14 @@ class BadWordFilter {
     CommandHandler handleCommand_;
     PrivateSlotTest isPrivateSlot_;
     std::optional<std::vector<std::string>> list_;
-    // The entries that take part in the search, lower-cased once at load.
-    std::vector<std::string> searchEntries_;
+    // The entries that take part in the search, lower-cased once at load, each with the entry
+    // as written.
+    struct SearchEntry {
+        std::string lower;
+        std::string entry;
+    };
+    std::vector<SearchEntry> searchEntries_;
+    void Record(const PlayerAction& action) const;
 };
 
 }  // namespace quorvane

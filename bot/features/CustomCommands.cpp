@@ -78,6 +78,9 @@ void CustomCommands::HandleCommand(const std::string& text, const PlayerRef& pla
     if (now - lastCommandTime_ > loaded_.chat_command_min_delay) {
         lastCommandTime_ = now;
         chat_.SayAll(ExpandVariables(response, player, serverInfo_));
+        if (RecordAction) {
+            RecordAction({ActionKind::AnsweredCommand, player, {}, text});
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/core/ActionRecorder.h"
 #include "bot/features/RegexTest.h"
 #include "bot/log/PlayerRef.h"
 
@@ -68,6 +69,9 @@ class CustomCommands {
     void SetCommandTable(std::vector<CustomCommand> table);
 
     std::int64_t LastCommandTime() const { return lastCommandTime_; }
+
+    // Told of every answer; the bot plugs its action recorder in here.
+    std::function<void(const PlayerAction& action)> RecordAction;
 
   private:
     ChatCommands& chat_;

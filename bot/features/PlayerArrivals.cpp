@@ -3,6 +3,7 @@
 #include "bot/core/LoadedSettings.h"
 #include "bot/features/BadWordFilter.h"
 #include "bot/rcon/ChatCommands.h"
+#include "bot/rcon/MessageVariables.h"
 
 namespace quorvane {
 
@@ -12,15 +13,29 @@ PlayerArrivals::PlayerArrivals(ChatCommands& chat, const LoadedSettings& loaded,
 
 void PlayerArrivals::OnPlayerJoin(const PlayerRef& player) {
     if (loaded_.chat_welcomeplayers) {
-        chat_.TellPlayer("Welcome to the server, " + player.name, player, false);
+        if (chat_.TellPlayer("Welcome to the server, " + player.name, player, false)) {
+            Record({ActionKind::Greeted, player, {}, {}});
+        }
+    }
+    if (!loaded_.chat_swearbot_kickforbadnames) {
+        return;
     }
     // The name as the log wrote it, colour codes and all.
-    if (badWords_.ContainsBadWord(player.name) && loaded_.chat_swearbot_kickforbadnames) {
-        badWords_.WarnPlayer(player);
-        if (loaded_.chat_swearbot_method == 0) {
-            // Always the game's own kick, also with PunkBuster on.
-            chat_.GameKick(player);
+    if (const std::optional<std::string> word = badWords_.FindBadWord(player.name)) {
+        const std::string why = BadWordReason(*word, "name", StripColourCodes(player.name));
+        if (badWords_.WarnPlayer(player)) {
+            Record({ActionKind::Warned, player, *word, why});
         }
+        // Always the game's own kick, also with PunkBuster on.
+        if (loaded_.chat_swearbot_method == 0 && chat_.GameKick(player)) {
+            Record({ActionKind::KickedForBadName, player, *word, why});
+        }
+    }
+}
+
+void PlayerArrivals::Record(const PlayerAction& action) const {
+    if (RecordAction) {
+        RecordAction(action);
     }
 }
 

@@ -2,6 +2,9 @@
 // What the bot does when a player joins: a greeting, and the player's name checked against the
 // bad-word list, whatever the chat filter's own switches say.
 
+#include <functional>
+
+#include "bot/core/ActionRecorder.h"
 #include "bot/log/PlayerRef.h"
 
 namespace quorvane {
@@ -17,7 +20,12 @@ class PlayerArrivals {
     // One join line of the log.
     void OnPlayerJoin(const PlayerRef& player);
 
+    // Told of every greeting, warning and kick; the bot plugs its action recorder in here.
+    std::function<void(const PlayerAction& action)> RecordAction;
+
   private:
+    void Record(const PlayerAction& action) const;
+
     ChatCommands& chat_;
     const LoadedSettings& loaded_;
     BadWordFilter& badWords_;

@@ -39,13 +39,17 @@ void MasterTimer::Tick() {
     if (switches_.FatalError) {
         display_("> Fatal error detected, shutting down.");
         SetEnabled(false);
+        if (StoppedByFatalError) {
+            StoppedByFatalError();
+        }
         return;
     }
     const char* stage = "1";
     try {
         // Lines read ahead since the last tick come before anything read now.
         std::string lines = std::exchange(readAhead_, std::string());
-        if (tailer_.NewLogEvent()) {
+        const bool grew = tailer_.NewLogEvent();
+        if (grew) {
             stage = "1-1";
             const std::string read = tailer_.ReadNewLines();
             parser_.FollowAhead(read);
@@ -56,6 +60,10 @@ void MasterTimer::Tick() {
         while (!lines.empty() && !switches_.FatalError) {
             parser_.ParseLine(lines);
             lines = std::exchange(readAhead_, std::string());
+        }
+        if (AfterLogPoll) {
+            stage = "1-3";
+            AfterLogPoll(grew);
         }
         stage = "2";
         if (loaded_.chat_ads_enabled) {

@@ -43,6 +43,12 @@ class MasterTimer {
     // broadcasts in here.
     std::function<void()> PostNextBroadcast;
 
+    // After each poll of the log, told whether it brought something to read.
+    std::function<void(bool grew)> AfterLogPoll;
+
+    // The tick that found FatalError set and switched the timer off.
+    std::function<void()> StoppedByFatalError;
+
   private:
     std::function<void(const std::string&)> display_;
     CoreSwitches& switches_;

@@ -14,7 +14,7 @@ void ChatCommands::Send(const std::string& command) {
                       loaded_.cod_serverport);
 }
 
-void ChatCommands::SendToSlot(const std::string& command, const PlayerRef& player,
+bool ChatCommands::SendToSlot(const std::string& command, const PlayerRef& player,
                               const std::string& what) {
     const bool sent =
         gateway_
@@ -22,10 +22,16 @@ void ChatCommands::SendToSlot(const std::string& command, const PlayerRef& playe
                         loaded_.cod_serverport,
                         [this, &player] { return !stillHolds_ || stillHolds_(player); })
             .has_value();
-    if (!sent && display_) {
-        display_("> Dropped " + what + " " + player.name + " (slot " + std::to_string(player.slot) +
-                 "): the slot changed hands");
+    if (!sent) {
+        if (display_) {
+            display_("> Dropped " + what + " " + player.name + " (slot " +
+                     std::to_string(player.slot) + "): the slot changed hands");
+        }
+        if (OnDropped) {
+            OnDropped(player, command);
+        }
     }
+    return sent;
 }
 
 void ChatCommands::SayAll(const std::string& message) {
@@ -36,27 +42,27 @@ void ChatCommands::SayWithoutPrefix(const std::string& message) {
     Send("say " + message);
 }
 
-void ChatCommands::TellPlayer(const std::string& message, const PlayerRef& player, bool forceTell) {
+bool ChatCommands::TellPlayer(const std::string& message, const PlayerRef& player, bool forceTell) {
     if (player.name.empty() || (!forceTell && !loaded_.chat_usetell)) {
         SayAll(message);
-        return;
+        return true;
     }
-    SendToSlot("tell " + std::to_string(player.slot) + " " + loaded_.chat_global_prefix + message,
-               player, "private line to");
+    return SendToSlot(
+        "tell " + std::to_string(player.slot) + " " + loaded_.chat_global_prefix + message, player,
+        "private line to");
 }
 
-void ChatCommands::KickPlayer(const PlayerRef& player, const std::string& reason) {
+bool ChatCommands::KickPlayer(const PlayerRef& player, const std::string& reason) {
     if (loaded_.game_pb) {
-        SendToSlot("pb_sv_kick " + std::to_string(player.slot + 1) + " " +
-                       std::to_string(loaded_.game_pb_kicklength) + " " + reason,
-                   player, "kick of");
-    } else {
-        GameKick(player);
+        return SendToSlot("pb_sv_kick " + std::to_string(player.slot + 1) + " " +
+                              std::to_string(loaded_.game_pb_kicklength) + " " + reason,
+                          player, "kick of");
     }
+    return GameKick(player);
 }
 
-void ChatCommands::GameKick(const PlayerRef& player) {
-    SendToSlot("clientkick " + std::to_string(player.slot), player, "kick of");
+bool ChatCommands::GameKick(const PlayerRef& player) {
+    return SendToSlot("clientkick " + std::to_string(player.slot), player, "kick of");
 }
 
 }  // namespace quorvane

@@ -18,7 +18,7 @@ struct LoadedSettings;
 class ChatCommands {
   public:
     ChatCommands(RconGateway& gateway, const LoadedSettings& loaded,
-                 std::function<void(const StatusText&)> display);
+                 std::function<void(const StatusText&)> display = {});
 
     // Asked the moment before a command addressed to a slot goes out: whether the slot still
     // holds the player. Without one, every such command goes out.
@@ -34,20 +34,25 @@ class ChatCommands {
 
     // A line meant for one player: private ("tell " + slot) when forceTell or chat_usetell is on,
     // public otherwise; a player without a name is always addressed publicly.
-    void TellPlayer(const std::string& message, const PlayerRef& player, bool forceTell);
+    // False when a private line was dropped because the slot changed hands.
+    bool TellPlayer(const std::string& message, const PlayerRef& player, bool forceTell);
 
     // Through PunkBuster (slot + 1, kick length, reason) with game_pb on, else the game's own
     // clientkick with the slot.
-    void KickPlayer(const PlayerRef& player, const std::string& reason);
+    // False when the kick was dropped because the slot changed hands.
+    bool KickPlayer(const PlayerRef& player, const std::string& reason);
 
     // The game's own kick ("clientkick " + slot), without a reason, whatever game_pb says.
-    void GameKick(const PlayerRef& player);
+    bool GameKick(const PlayerRef& player);
+
+    // Told of every command dropped because its slot changed hands (the action journal).
+    std::function<void(const PlayerRef&, const std::string& command)> OnDropped;
 
   private:
     void Send(const std::string& command);
     // Sends a command addressed to the player's slot while the slot still holds the player;
     // what names the command in the status log when it is dropped.
-    void SendToSlot(const std::string& command, const PlayerRef& player, const std::string& what);
+    bool SendToSlot(const std::string& command, const PlayerRef& player, const std::string& what);
 
     RconGateway& gateway_;
     const LoadedSettings& loaded_;

@@ -67,6 +67,10 @@ std::optional<std::string> RconGateway::RconExecIf(const std::string& password,
 }
 
 std::string RconGateway::RconQuery(const std::string& command) {
+    return QueryVariable(command).value_or(std::string());
+}
+
+std::optional<std::string> RconGateway::QueryVariable(const std::string& command) {
     bool retried = false;
     for (;;) {
         const std::string reply = RconExec(loaded_.cod_rconpassword, command, loaded_.cod_serverip,
@@ -74,21 +78,21 @@ std::string RconGateway::RconQuery(const std::string& command) {
         // Servers end this reply with CR LF or with LF alone.
         const std::string unknown = "Unknown command \"" + command + "\"";
         if (reply == unknown + "\r\n" || reply == unknown + "\n") {
-            return {};
+            return std::nullopt;
         }
         if (StartsWith(reply, kNoPasswordSet) || StartsWith(reply, kNoPasswordSetCod2)) {
             frontend_.display("> Error while retrieving cvar: No rconpassword set on the server.");
             switches_.FatalError = true;
-            return {};
+            return std::nullopt;
         }
         if (reply == "RCON_TIMEOUT") {
             frontend_.display("> Warning: Rcon timed out.");
-            return {};
+            return std::nullopt;
         }
         if (StartsWith(reply, "RCON ERROR: ")) {
             frontend_.display("> Rcon error, unable to continue (" + reply + ")");
             switches_.FatalError = true;
-            return {};
+            return std::nullopt;
         }
         if (reply != "NO_RESPONSE") {
             ExplainControlFailure(reply);
@@ -96,7 +100,7 @@ std::string RconGateway::RconQuery(const std::string& command) {
         }
         frontend_.display("> Warning: No rcon response recieved");
         if (retried) {
-            return {};
+            return std::nullopt;
         }
         retried = true;
     }

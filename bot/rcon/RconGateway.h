@@ -33,6 +33,10 @@ class RconGateway {
     // out-of-range error for the caller.
     std::string RconQuery(const std::string& command);
 
+    // As RconQuery, but tells a variable the server does not know, or a query that failed (and
+    // was reported), from one whose value is empty: nothing for those.
+    std::optional<std::string> QueryVariable(const std::string& command);
+
     // The pause before every command: one second. Tests that send many commands shorten it.
     void SetCommandPauseForTests(double seconds) { commandPause_ = seconds; }
 

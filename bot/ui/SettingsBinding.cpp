@@ -131,6 +131,7 @@ void SettingsBinding::FillSettingsPages() {
     p_.commands.txtCommandDelay->setText(Number(loaded.chat_command_min_delay));
     p_.misc.chkSayWelcome->setChecked(loaded.chat_startup_msg);
     p_.misc.txtPBKickLength->setText(Number(loaded.game_pb_kicklength));
+    p_.misc.chkAutoLogSetup->setChecked(loaded.game_autologsetup);
     if (listFailure) {
         std::rethrow_exception(listFailure);
     }
@@ -256,6 +257,7 @@ bool SettingsBinding::WriteSettings() {
     set("chat_usetell", Switch(p_.misc.chkUseTell));
     set("game_pb", Switch(p_.misc.chkUsePBKick));
     set("game_pb_kicklength", text(p_.misc.txtPBKickLength));
+    set("game_autologsetup", Switch(p_.misc.chkAutoLogSetup));
     return allWritten;
 }
 

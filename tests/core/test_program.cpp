@@ -65,10 +65,10 @@ class TestProgram : public QObject {
         FakeGameServer server;
         const std::string log = folder_.filePath(QStringLiteral("games_mp.log")).toStdString();
         quorvane::test::WriteBytes(log, "");
-        quorvane::test::WriteBytes(folder_.filePath(QStringLiteral("settings.txt")).toStdString(),
-                                   "\"cod_logfile\",\"" + log + "\"\r\n\"cod_serverip\",\"" +
-                                       server.host() + "\"\r\n\"cod_serverport\",\"" +
-                                       std::to_string(server.port()) + "\"\r\n");
+        quorvane::test::WriteSettingsFile(
+            folder_.filePath(QStringLiteral("settings.txt")).toStdString(),
+            "\"cod_logfile\",\"" + log + "\"\r\n\"cod_serverip\",\"" + server.host() +
+                "\"\r\n\"cod_serverport\",\"" + std::to_string(server.port()) + "\"\r\n");
         // The copied program has no Varnholt32 beside it.
         QByteArray out;
         RunUntil("> An error occurred while loading: ", out);

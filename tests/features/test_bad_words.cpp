@@ -166,7 +166,7 @@ class TestBadWords : public QObject {
         h.bot.badWords.OnChat(PlayerRef{static_cast<std::int16_t>(slot), name.toStdString()},
                               text.toStdString());
         QCOMPARE(h.Commands(), ToStd(commands));
-        QCOMPARE(h.Messages(), Messages{});
+        QVERIFY(h.StatusLogTellsOnlyTheKicks());
     }
 
     void twoOffendersAreWarnedWithTheirOwnNames() {

@@ -96,7 +96,7 @@ class TestPlayerArrivals : public QObject {
             expected.push_back(command.toStdString());
         }
         QCOMPARE(h.Commands(), expected);
-        QCOMPARE(h.Messages(), std::vector<std::string>{});
+        QVERIFY(h.StatusLogTellsOnlyTheKicks());
     }
 };
 

@@ -31,8 +31,8 @@ class TestServerChannel : public QObject {
         h.PrepareFolder();
         h.bot.core.StartCore();
         QCOMPARE(h.Commands(),
-                 (Messages{"sv_punkbuster", "g_gametype", "sv_privateclients", "sv_hostname",
-                           "sv_maprotation", "mapname", kAnnouncement}));
+                 (Messages{"sv_punkbuster", "g_log", "g_logsync", "g_gametype", "sv_privateclients",
+                           "sv_hostname", "sv_maprotation", "mapname", kAnnouncement}));
         const Messages messages = h.Messages();
         QCOMPARE(Messages(messages.end() - 3, messages.end()),
                  (Messages{"Loading server cvars...",

@@ -6,6 +6,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
+#include <QTimer>
 
 namespace quorvane::test {
 namespace {
@@ -108,17 +109,56 @@ void HttpLogServer::Serve(Client& client) {
             return;
         }
         const QByteArray request = client.received.left(end);
-        client.received.remove(0, end + 4);
+        const qsizetype bodySize = HeaderValue(request.split('\n'), "content-length").toLongLong();
+        if (client.received.size() < end + 4 + bodySize) {
+            return;
+        }
+        const QByteArray body = client.received.mid(end + 4, bodySize);
+        client.received.remove(0, end + 4 + bodySize);
         ++requests_;
-        client.socket->write(Answer(request));
+        const QByteArray answer = Answer(request, body);
+        if (answerDelayMs_ > 0) {
+            QTimer::singleShot(answerDelayMs_, client.socket, [socket = client.socket, answer] {
+                if (socket) {
+                    socket->write(answer);
+                }
+            });
+        } else {
+            client.socket->write(answer);
+        }
     }
 }
 
-QByteArray HttpLogServer::Answer(const QByteArray& request) {
+void HttpLogServer::QueuePostAnswer(const QByteArray& status, const QByteArray& headers) {
+    postAnswers_.append({status, headers});
+}
+
+QList<QByteArray> HttpLogServer::DeliveredBodies() const {
+    QList<QByteArray> bodies;
+    for (const Post& post : posts_) {
+        if (post.status / 100 == 2) {
+            bodies.append(post.body);
+        }
+    }
+    return bodies;
+}
+
+QByteArray HttpLogServer::AnswerPost(const QByteArray& path, const QByteArray& body) {
+    const auto [status, headers] = postAnswers_.isEmpty()
+                                       ? std::pair<QByteArray, QByteArray>("204 No Content", {})
+                                       : postAnswers_.takeFirst();
+    posts_.append({path, body, status.left(3).toInt(), std::chrono::system_clock::now()});
+    return Response(status, headers, {}, 0);
+}
+
+QByteArray HttpLogServer::Answer(const QByteArray& request, const QByteArray& requestBody) {
     const QList<QByteArray> lines = request.split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     const QByteArray method = requestLine.value(0);
     const QByteArray path = requestLine.value(1);
+    if (method == "POST") {
+        return AnswerPost(path, requestBody);
+    }
     if (!credentials_.isEmpty() && HeaderValue(lines, "authorization") != credentials_) {
         return Response("401 Unauthorized", "WWW-Authenticate: Basic realm=\"log\"\r\n",
                         "who are you?", 12);

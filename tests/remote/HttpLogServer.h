@@ -2,7 +2,9 @@
 // An HTTP/1.1 server on 127.0.0.1 for the remote-log tests, in the test's own thread: serves the
 // files of one folder with HEAD and GET, keeps connections open, answers byte ranges (or, when
 // told to, ignores them as some servers do and sends the whole file), asks for a user and password
-// when given one, can hold its answers back, and with a certificate speaks HTTPS.
+// when given one, can hold its answers back, and with a certificate speaks HTTPS. It also takes
+// POSTs as a chat service's webhook does: it keeps each one, answers 204 or what it is told to
+// answer next (429 with Retry-After, 500, ...), and can take its time with every answer.
 
 #include <QByteArray>
 #include <QList>
@@ -10,6 +12,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <chrono>
 #include <memory>
 
 namespace quorvane::test {
@@ -34,6 +37,21 @@ class HttpLogServer {
     // While held, requests are read but not answered.
     void SetHold(bool hold);
 
+    // One POST received, with what it was answered.
+    struct Post {
+        QByteArray path;
+        QByteArray body;
+        int status = 0;
+        std::chrono::system_clock::time_point at;  // when its request had arrived whole
+    };
+    // Each POST takes the first of these answers ("429 Too Many Requests", headers), then 204.
+    void QueuePostAnswer(const QByteArray& status, const QByteArray& headers = {});
+    // Every answer leaves this many milliseconds after its request arrived.
+    void SetAnswerDelay(int milliseconds) { answerDelayMs_ = milliseconds; }
+    const QList<Post>& posts() const { return posts_; }
+    // The bodies of the POSTs answered with success, in order.
+    QList<QByteArray> DeliveredBodies() const;
+
     quint16 port() const { return port_; }
     int connections() const { return connections_; }
     int requests() const { return requests_; }
@@ -45,7 +63,8 @@ class HttpLogServer {
     };
 
     void Serve(Client& client);
-    QByteArray Answer(const QByteArray& request);
+    QByteArray Answer(const QByteArray& request, const QByteArray& requestBody);
+    QByteArray AnswerPost(const QByteArray& path, const QByteArray& body);
 
     std::unique_ptr<QTcpServer> server_;
     QList<std::shared_ptr<Client>> clients_;
@@ -58,6 +77,9 @@ class HttpLogServer {
     bool hold_ = false;
     int connections_ = 0;
     int requests_ = 0;
+    int answerDelayMs_ = 0;
+    QList<std::pair<QByteArray, QByteArray>> postAnswers_;
+    QList<Post> posts_;
 };
 
 }  // namespace quorvane::test

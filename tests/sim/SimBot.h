@@ -36,6 +36,8 @@ struct BotSetup {
     // The real timer's period; far longer than a test, so only the test's own ticks run.
     int logInterval = 30000;
     int broadcastSeconds = 150;  // 5 ticks of 30 s: a broadcast on every 6th tick
+    // Further keys of settings.txt.
+    std::vector<std::pair<std::string, std::string>> more;
 };
 
 // The lines the bot had to read at one tick and the commands it sent during it.
@@ -75,7 +77,7 @@ class SimBot {
             adverts += (adverts.empty() ? "" : "\r\n") + line;
         }
         WriteBytes(Path("adverts.txt"), adverts);
-        const std::vector<std::pair<std::string, std::string>> settings{
+        std::vector<std::pair<std::string, std::string>> settings{
             {"cod_logfile", sim->log().path()},
             {"log_interval", std::to_string(setup.logInterval)},
             {"cod_serverip", sim->host()},
@@ -99,11 +101,12 @@ class SimBot {
             {"game_pb", setup.punkBusterKicks ? "1" : "0"},
             {"game_pb_kicklength", "2"},
         };
+        settings.insert(settings.end(), setup.more.begin(), setup.more.end());
         std::string text;
         for (const auto& [key, value] : settings) {
             text += '"' + key + "\",\"" + value + "\"\r\n";
         }
-        WriteBytes(Path("settings.txt"), text);
+        WriteSettingsFile(Path("settings.txt"), text);
         bot.core.StartCore();
         startRequests = sim->rcon().received().size();
         readUpTo = sim->logEvents().size();

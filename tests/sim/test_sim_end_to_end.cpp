@@ -27,12 +27,14 @@ sim::SimOptions Scripted(sim::Game game, std::uint32_t seed, bool punkBuster = t
     options.eventsPerMinute = 40;
     options.mapLength = 2min;
     options.punkBuster = punkBuster;
+    options.logSync = true;  // set up as the bot wants it, so the start reports no problem
     return options;
 }
 
 sim::SimOptions ByHand() {
     sim::SimOptions options;
     options.eventsPerMinute = 0;
+    options.logSync = true;
     return options;
 }
 
@@ -120,8 +122,9 @@ void TestSimEndToEnd::minutesOfPlayAreAnsweredExactly() {
     s.sim->AdvanceTo(30s);  // players there before the bot starts
     s.Start();
     QCOMPARE(s.Commands(0, s.startRequests),
-             (std::vector<std::string>{"sv_punkbuster", "g_gametype", "sv_privateclients",
-                                       "sv_hostname", "sv_maprotation", "mapname"}));
+             (std::vector<std::string>{"sv_punkbuster", "g_log", "g_logsync", "g_gametype",
+                                       "sv_privateclients", "sv_hostname", "sv_maprotation",
+                                       "mapname"}));
     Play(s, 180);
     ModelCounts counts;
     const std::string mismatch = BotModel(s).Check(&counts);

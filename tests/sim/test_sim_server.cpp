@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "bot/log/LogParser.h"
@@ -323,14 +324,21 @@ void TestSimServer::theBotsParserReadsEveryLineAsWritten() {
         parser.ParseLine(sim.Log());
         QVERIFY(!fatal);
         std::vector<std::string> meant;
+        // A chat line whose name the game cleaned away is named by its slot's join line.
+        std::map<int, std::string> joined;
         for (const LogEvent& event : sim.server->logEvents()) {
             switch (event.kind) {
                 case LineKind::Join:
+                    joined[event.slot] = event.name;
                     meant.push_back("join " + std::to_string(event.slot) + " " + event.name);
+                    break;
+                case LineKind::Quit:
+                    joined.erase(event.slot);
                     break;
                 case LineKind::Say:
                 case LineKind::SayTeam:
-                    meant.push_back("chat " + std::to_string(event.slot) + " " + event.name + ": " +
+                    meant.push_back("chat " + std::to_string(event.slot) + " " +
+                                    (event.name.empty() ? joined[event.slot] : event.name) + ": " +
                                     (event.typed || event.kind == LineKind::SayTeam
                                          ? event.text
                                          : "\x14" + event.text));

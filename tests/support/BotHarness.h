@@ -81,10 +81,7 @@ class BotHarness {
         for (const auto& [key, value] : pairs) {
             text += '"' + key + "\",\"" + value + "\"\r\n";
         }
-        WriteBytes(Path("settings.txt"), text);
-        // As the bot writes it: owner-only, so the start has nothing to say about its mode.
-        std::filesystem::permissions(Path("settings.txt"), std::filesystem::perms::owner_read |
-                                                               std::filesystem::perms::owner_write);
+        WriteSettingsFile(Path("settings.txt"), text);
     }
 
     // A folder in which a start succeeds: a log file and the three list files exist, and
@@ -125,6 +122,18 @@ class BotHarness {
     }
 
     std::vector<std::string> Messages() const { return MessagesOf(window.txtStatus().logText()); }
+
+    // The status log tells of each kick sent ("Kicked ..."), and of nothing else.
+    bool StatusLogTellsOnlyTheKicks() const {
+        const std::vector<std::string> sent = Commands();
+        const auto kicks = std::count_if(sent.begin(), sent.end(), [](const std::string& c) {
+            return c.starts_with("clientkick ") || c.starts_with("pb_sv_kick ");
+        });
+        const std::vector<std::string> messages = Messages();
+        return static_cast<std::ptrdiff_t>(messages.size()) == kicks &&
+               std::all_of(messages.begin(), messages.end(),
+                           [](const std::string& m) { return m.starts_with("Kicked "); });
+    }
 
     // Messages reported since the mark was taken.
     std::size_t Mark() const { return Messages().size(); }

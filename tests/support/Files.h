@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and writes of bytes for tests.
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,6 +11,14 @@ namespace quorvane::test {
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// settings.txt as the bot itself writes it: private to its owner (it holds the rcon password), so
+// the start has nothing to say about its mode.
+inline void WriteSettingsFile(const std::string& path, const std::string& bytes) {
+    WriteBytes(path, bytes);
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 inline void AppendBytes(const std::string& path, const std::string& bytes) {

@@ -512,7 +512,8 @@ class TestMainWindow : public QObject {
                                             "chat_startup_msg",
                                             "chat_usetell",
                                             "game_pb",
-                                            "game_pb_kicklength"}));
+                                            "game_pb_kicklength",
+                                            "game_autologsetup"}));
         QVERIFY(Holds(settings, Line("cod_logfile", h.Path("games_mp.log"))));
         QVERIFY(Holds(settings, Line("log_interval", "5000")));
         QVERIFY(Holds(settings, Line("chat_ads_interval", "120")));

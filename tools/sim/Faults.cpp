@@ -60,6 +60,8 @@ std::optional<Fault> ParseFault(const std::string& text, std::string* error) {
         fault.kind = FaultKind::Rotate;
     } else if (kind == "restart") {
         fault.kind = FaultKind::Restart;
+    } else if (kind == "quiet") {
+        fault.kind = FaultKind::Quiet;
     } else {
         return Fail(error, "unknown fault \"" + kind + "\"");
     }
@@ -103,7 +105,7 @@ void RequestFaults::Add(const Fault& fault) {
     }
 }
 
-bool RequestFaults::Open(const Fault& fault, std::int64_t nowMs) {
+bool IsOpen(const Fault& fault, std::int64_t nowMs) {
     const std::int64_t start = fault.at.count();
     return nowMs >= start && (fault.length.count() == 0 || nowMs < start + fault.length.count());
 }
@@ -112,7 +114,7 @@ RequestFate RequestFaults::Decide(std::int64_t nowMs) {
     RequestFate fate;
     for (Window& window : windows_) {
         const Fault& fault = window.fault;
-        if (!Open(fault, nowMs)) {
+        if (!IsOpen(fault, nowMs)) {
             continue;
         }
         switch (fault.kind) {

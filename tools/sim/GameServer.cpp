@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <stdexcept>
 
 #include "tools/sim/ReplyText.h"
@@ -77,6 +78,11 @@ GameServer::GameServer(SimOptions options, QObject* parent)
         {"sv_punkbuster", pb, "0", false},
         {"sv_maxclients", std::to_string(options_.maxClients), "20", false},
         {"gamename", std::string(Title(options_.game)), std::string(Title(options_.game)), true},
+        {"g_log",
+         options_.logName.empty() ? std::filesystem::path(options_.logPath).filename().string()
+                                  : options_.logName,
+         "games_mp.log", false},
+        {"g_logsync", options_.logSync ? "1" : "0", "0", false},
     };
     rotation_ = ParseMapRotation(options_.rotation, "dm");
     if (rotation_.empty()) {
@@ -146,6 +152,9 @@ void GameServer::StopRealTime() {
 
 void GameServer::Write(LineKind kind, const std::string& event, int slot, std::string name,
                        std::string text, bool typed) {
+    if (LogQuiet()) {
+        return;
+    }
     std::string line = log_.Write(LevelTime(), event);
     if (echo_) {
         echo_(line.substr(0, line.size() - 1));
@@ -445,6 +454,15 @@ const Player* GameServer::PlayerAt(int slot) const {
 
 // ---- Faults ----
 
+bool GameServer::LogQuiet() const {
+    // A server told to write no log writes none.
+    if (FindVariable("g_log")->value.empty()) {
+        return true;
+    }
+    return std::any_of(quietLog_.begin(), quietLog_.end(),
+                       [this](const Fault& fault) { return IsOpen(fault, now_); });
+}
+
 void GameServer::ScheduleFault(const Fault& fault) {
     switch (fault.kind) {
         case FaultKind::Silence:
@@ -460,6 +478,9 @@ void GameServer::ScheduleFault(const Fault& fault) {
             break;
         case FaultKind::Restart:
             At(fault.at.count(), kFaultStep, [this, length = fault.length] { Restart(length); });
+            break;
+        case FaultKind::Quiet:
+            quietLog_.push_back(fault);
             break;
     }
 }

@@ -67,6 +67,11 @@ struct SimOptions {
     // Fast slot turnover: players leave often, and a newcomer takes each leaver's slot within a
     // second or two; some swear just before they leave, some newcomers soon after they come.
     bool slotTurnover = false;
+    // g_log and g_logsync as the server starts with them: the name of the log it writes (empty:
+    // the file name of logPath), and the game's own default for the buffer, lines buffered. An
+    // empty g_log (set at any time) stops the log.
+    std::string logName;
+    bool logSync = false;
     // Keep the log's lines and the transcript in memory (tests); off for long runs.
     bool keepHistory = true;
 };
@@ -116,6 +121,8 @@ class GameServer : public QObject {
     // Players gone without a word in the log, a new log, no answers for `downtime`, then the
     // rotation's first map starts.
     void Restart(std::chrono::milliseconds downtime);
+    // No log line is written now: a quiet fault is open, or g_log is empty.
+    bool LogQuiet() const;
 
     // ---- State ----
     std::vector<Player> players() const;
@@ -125,6 +132,8 @@ class GameServer : public QObject {
     const std::vector<RotationEntry>& rotation() const { return rotation_; }
     std::size_t rotationIndex() const { return rotationIndex_; }
     std::optional<std::string> Variable(const std::string& name) const;
+    // As "set name value" from the console; a name the server does not know is added.
+    void SetVariable(const std::string& name, const std::string& value);
     bool down() const { return now_ < downUntil_; }
 
     const GameLog& log() const { return log_; }
@@ -163,7 +172,6 @@ class GameServer : public QObject {
     void ScheduleScript();
     void ScriptStep();
 
-    void SetVariable(const std::string& name, const std::string& value);
     ServerVariable* FindVariable(const std::string& name);
     const ServerVariable* FindVariable(const std::string& name) const;
 
@@ -193,6 +201,7 @@ class GameServer : public QObject {
     GameLog log_;
     Transcript transcript_;
     RequestFaults requestFaults_;
+    std::vector<Fault> quietLog_;
     PlayerScript script_;
     std::map<int, Player> players_;
     std::vector<ServerVariable> variables_;

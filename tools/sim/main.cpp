@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
         "  truncate@START           the log cut to nothing\n"
         "  rotate@START             the log renamed to games_mp.log.N, a new one started\n"
         "  restart@START+DOWNTIME   players gone, a new log, silent for DOWNTIME\n"
+        "  quiet@START+LENGTH       the log not written, the players stay\n"
         "A LENGTH of 0 or none lasts for good."));
     parser.addHelpOption();
     const auto option = [&parser](const char* name, const char* help, const char* valueName,
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     option("rotation", "sv_maprotation (default: the game's own).", "text", "");
     option("private-slots", "sv_privateClients; 2.", "n", "2");
     option("punkbuster", "sv_punkbuster, 1 or 0; 1.", "n", "1");
+    option("logsync", "g_logsync, 1 or 0; 0, as the game has it (lines buffered).", "n", "0");
     option("map-minutes", "Minutes of the game's clock each map lasts; 5.", "m", "5");
     option("max-players", "Scripted players at most; 8.", "n", "8");
     option("calm",
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
     options.privateClients =
         static_cast<int>(Number(parser, QStringLiteral("private-slots"), 0, 64));
     options.punkBuster = Number(parser, QStringLiteral("punkbuster"), 0, 1) != 0;
+    options.logSync = Number(parser, QStringLiteral("logsync"), 0, 1) != 0;
     options.mapLength = std::chrono::milliseconds(
         static_cast<std::int64_t>(Number(parser, QStringLiteral("map-minutes"), 0, 10000) * 60000));
     options.maxPlayers = static_cast<int>(Number(parser, QStringLiteral("max-players"), 0, 64));

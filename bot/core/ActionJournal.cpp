@@ -1,0 +1,120 @@
+#include "bot/core/ActionJournal.h"
+
+#include <QFile>
+
+namespace quorvane {
+namespace {
+
+QString NumberedPath(const QString& path, int number) {
+    return path + QLatin1Char('.') + QString::number(number);
+}
+
+}  // namespace
+
+const char* ActionKindText(ActionKind kind) {
+    switch (kind) {
+        case ActionKind::Warned:
+            return "warned";
+        case ActionKind::Kicked:
+            return "kicked";
+        case ActionKind::KickedThroughPunkBuster:
+            return "kicked through PunkBuster";
+        case ActionKind::KickedForBadName:
+            return "kicked for a bad name";
+        case ActionKind::Greeted:
+            return "greeted";
+        case ActionKind::AnsweredCommand:
+            return "answered a command";
+        case ActionKind::DroppedSlotChangedHands:
+            return "dropped because the slot changed hands";
+        case ActionKind::CoreStarted:
+            return "core started";
+        case ActionKind::CoreStartFailed:
+            return "core start failed";
+        case ActionKind::CoreStopped:
+            return "core stopped";
+    }
+    return "?";
+}
+
+std::string EscapeJournalField(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '\t':
+                escaped += "\\t";
+                break;
+            case '\n':
+                escaped += "\\n";
+                break;
+            case '\r':
+                escaped += "\\r";
+                break;
+            case '\\':
+                escaped += "\\\\";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string JournalLine(const JournalEntry& entry, const QDateTime& time) {
+    // With the offset written out, lines from either side of a change to summer time still sort.
+    const QDateTime withOffset = time.toOffsetFromUtc(time.offsetFromUtc());
+    return withOffset.toString(Qt::ISODate).toStdString() + '\t' + ActionKindText(entry.kind) +
+           '\t' + (entry.slot < 0 ? std::string() : std::to_string(entry.slot)) + '\t' +
+           EscapeJournalField(entry.name) + '\t' + EscapeJournalField(entry.why);
+}
+
+ActionJournal::ActionJournal(std::function<void(const StatusText&)> display)
+    : display_(std::move(display)) {}
+
+void ActionJournal::Append(const JournalEntry& entry, const QDateTime& time) {
+    if (!enabled_ || path_.empty()) {
+        return;
+    }
+    const QString path = QFile::decodeName(QByteArray::fromStdString(path_));
+    if (QFile::exists(path) && QFile(path).size() >= rotationSize_) {
+        Rotate();
+    }
+    QFile file(path);
+    const bool created = !file.exists();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        Failed(file.errorString().toLocal8Bit().toStdString());
+        return;
+    }
+    if (created) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const std::string line = JournalLine(entry, time) + '\n';
+    if (file.write(line.data(), static_cast<qint64>(line.size())) !=
+            static_cast<qint64>(line.size()) ||
+        !file.flush()) {
+        Failed(file.errorString().toLocal8Bit().toStdString());
+        return;
+    }
+    failureReported_ = false;
+}
+
+void ActionJournal::Rotate() {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(path_));
+    QFile::remove(NumberedPath(path, 3));
+    QFile::rename(NumberedPath(path, 2), NumberedPath(path, 3));
+    QFile::rename(NumberedPath(path, 1), NumberedPath(path, 2));
+    // Should the rename fail, the journal goes on growing in place rather than losing lines.
+    QFile::rename(path, NumberedPath(path, 1));
+}
+
+void ActionJournal::Failed(const std::string& reason) {
+    if (failureReported_) {
+        return;
+    }
+    failureReported_ = true;
+    display_("> The action journal cannot be written: " + StatusText::FromSystem(path_) + ": " +
+             StatusText::FromSystem(reason));
+}
+
+}  // namespace quorvane

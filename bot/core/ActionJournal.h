@@ -1,0 +1,76 @@
+#pragma once
+// actions.log beside settings.txt: one UTF-8 line for every action the bot takes on a player and
+// for every start and stop of the core, so an admin can see afterwards what the bot did and why.
+// Fields are tab-separated; the file is readable by its owner only and is rotated to .1 to .3 once
+// it passes its size limit. A write that fails is reported once and never stops the bot.
+
+#include <QDateTime>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "bot/core/StatusText.h"
+
+namespace quorvane {
+
+enum class ActionKind {
+    Warned,
+    Kicked,
+    KickedThroughPunkBuster,
+    KickedForBadName,
+    Greeted,
+    AnsweredCommand,
+    DroppedSlotChangedHands,
+    CoreStarted,
+    CoreStartFailed,
+    CoreStopped,
+};
+
+// The journal's word for an action: "warned", "kicked for a bad name", ...
+const char* ActionKindText(ActionKind kind);
+
+// One journal line's content, in UTF-8. slot is -1 for the core's own events.
+struct JournalEntry {
+    ActionKind kind = ActionKind::Warned;
+    int slot = -1;
+    std::string name;
+    std::string why;
+};
+
+// Tabs, line ends and backslashes inside a field written as \t, \n, \r and \\, so every line
+// holds one action with its fields in place.
+std::string EscapeJournalField(const std::string& text);
+
+// The line without its line feed: time (ISO 8601, local, with its offset), kind, slot, name, why.
+std::string JournalLine(const JournalEntry& entry, const QDateTime& time);
+
+class ActionJournal {
+  public:
+    explicit ActionJournal(std::function<void(const StatusText&)> display);
+
+    // The file; a change of path or switch takes effect at the next Append.
+    void SetPath(std::string path) { path_ = std::move(path); }
+    const std::string& path() const { return path_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    bool enabled() const { return enabled_; }
+
+    void Append(const JournalEntry& entry, const QDateTime& time = QDateTime::currentDateTime());
+
+    // Past this size the file is renamed .1 (the older ones move up to .3) before the next line.
+    static constexpr std::int64_t kRotationSize = 10 * 1024 * 1024;
+    void SetRotationSizeForTests(std::int64_t bytes) { rotationSize_ = bytes; }
+
+  private:
+    // Moves .2 to .3, .1 to .2 and the file to .1; the oldest is dropped.
+    void Rotate();
+    void Failed(const std::string& reason);
+
+    std::function<void(const StatusText&)> display_;
+    std::string path_;
+    bool enabled_ = true;
+    std::int64_t rotationSize_ = kRotationSize;
+    // A failure is reported once; a write that succeeds again re-arms the report.
+    bool failureReported_ = false;
+};
+
+}  // namespace quorvane
