@@ -4,7 +4,8 @@
 // echo) and the requests as the simulator receives and describes them, one tick at a time, and
 // forgets them after the check. The rules are those of the end-to-end tests' BotModel: a greeting
 // per join, a warning and a kick per swear (the swearer, nobody else, leaves), the next map per
-// !nextmap, a mapname query per map line, the broadcast when the tick count says so, nothing else.
+// !nextmap, a mapname query per map line (a rotation query before it at a map start), the
+// broadcast when the tick count says so, nothing else.
 
 #include <cctype>
 #include <cmath>
@@ -57,6 +58,7 @@ struct SoakCounts {
     std::int64_t lostBroadcasts = 0;      // broadcasts due and not sent
     std::int64_t unexpectedCommands = 0;  // sent and not called for
     std::int64_t wrongKicks = 0;          // a kick that removed someone else, or nobody
+    std::int64_t wrongPlayer = 0;         // commands that reached another player than meant
     std::int64_t mismatchedTicks = 0;
 };
 
@@ -152,6 +154,10 @@ class SoakModel {
                     ++counts_.mapLines;
                     counts_.mapStarts += line.mapStart ? 1 : 0;
                     lineKind[i] = 4;
+                    // A map start reads the rotation again before the map name.
+                    if (line.mapStart) {
+                        expected.push_back({"sv_maprotation", i});
+                    }
                     expected.push_back({"mapname", i});
                     // The bot takes the map from the answer, when one came.
                     const std::size_t request = expected.size() - 1;
@@ -250,6 +256,7 @@ class SoakModel {
         }
         if (removed != shouldLeave) {
             ++counts_.wrongKicks;
+            ++counts_.wrongPlayer;
             problem +=
                 "  kicks removed " + Listed(removed) + " instead of " + Listed(shouldLeave) + "\n";
         }

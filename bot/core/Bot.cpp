@@ -30,11 +30,19 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
           [this](const PlayerRef& player) { return parser.IsPrivateSlot(player); }),
       arrivals(chat, loaded, badWords),
       broadcasts(chat, loaded, serverInfoCache, DisplayOf(frontend)),
-      core(programFolder_,
-           CoreParts{frontend, settings, loaded, switches, masterTimer, tailer, gateway, serverInfo,
-                     serverInfoCache, chat, broadcasts, badWords, customCommands, codePage}) {
+      restarts(DisplayOf(frontend),
+               [this] {
+                   if (switches.CoreActive) {
+                       core.StopCore();
+                   }
+                   core.StartCore();
+               }),
+      core(programFolder_, CoreParts{frontend, settings, loaded, switches, masterTimer, tailer,
+                                     gateway, serverInfo, serverInfoCache, chat, broadcasts,
+                                     badWords, customCommands, codePage, restarts}) {
     // Map starts and ends in the log move the current map in the rotation.
     parser.Handlers().RefreshMapName = [this] { serverInfo.RefreshMapName(); };
+    parser.Handlers().RefreshRotation = [this] { serverInfo.RefreshRotation(); };
     parser.Handlers().OnChat = [this](const PlayerRef& player, const std::string& text) {
         badWords.OnChat(player, text);
     };
@@ -42,6 +50,8 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
         arrivals.OnPlayerJoin(player);
     };
     masterTimer.PostNextBroadcast = [this] { broadcasts.PostNextBroadcast(); };
+    // A bot without a window has nobody to press Apply: it comes back by itself.
+    masterTimer.OnFatalStop = [this] { restarts.Failed(); };
 }
 
 }  // namespace quorvane

@@ -8,6 +8,7 @@
 #include "bot/core/Core.h"
 #include "bot/core/CoreSwitches.h"
 #include "bot/core/LoadedSettings.h"
+#include "bot/core/RestartSchedule.h"
 #include "bot/core/ServerInfoCache.h"
 #include "bot/core/SettingsStore.h"
 #include "bot/features/BadWordFilter.h"
@@ -54,6 +55,7 @@ class Bot {
     BadWordFilter badWords;
     PlayerArrivals arrivals;
     Broadcasts broadcasts;
+    RestartSchedule restarts;
     Core core;
 };
 

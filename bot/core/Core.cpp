@@ -7,6 +7,7 @@
 #include "bot/core/CoreSwitches.h"
 #include "bot/core/Frontend.h"
 #include "bot/core/LoadedSettings.h"
+#include "bot/core/RestartSchedule.h"
 #include "bot/core/ServerInfoCache.h"
 #include "bot/core/SettingsStore.h"
 #include "bot/core/TextFiles.h"
@@ -41,6 +42,7 @@ void Core::StartCore() {
             p_.frontend.SetApplyEnabled(true);
             return;
         }
+        p_.restarts.StartBegins();
         p_.switches.FatalError = false;
         display("Starting Quorvane core...");
         p_.frontend.SetApplyEnabled(false);
@@ -59,6 +61,7 @@ void Core::StartCore() {
             [this](int interval) { p_.masterTimer.SetInterval(interval); }, p_.loaded);
         p_.codePage = CodePage::Named(p_.loaded.cod_codepage);
         stage = "0-2";
+        const std::uint64_t answersBefore = p_.gateway.Answers();
         ValidateSettings();
         stage = "0-3";
         p_.frontend.FillSettingsPages();
@@ -95,6 +98,10 @@ void Core::StartCore() {
 
         stage = "2-3";
         p_.serverInfo.RefreshMapName();
+        if (p_.gateway.Answers() == answersBefore) {
+            NoAnswerFromServer();
+            return;
+        }
         display("Initialisation complete - starting log file reading...");
 
         stage = "2-4";
@@ -106,6 +113,7 @@ void Core::StartCore() {
 
         p_.switches.CoreActive = true;
         p_.frontend.SetApplyEnabled(true);
+        p_.restarts.StartSucceeded();
     } catch (...) {
         const BotError error = CurrentError();
         ExplainLoadError(error, stage);
@@ -113,6 +121,7 @@ void Core::StartCore() {
                 ")");
         p_.switches.FatalError = true;
         p_.frontend.SetApplyEnabled(true);
+        p_.restarts.Failed();
     }
 }
 
@@ -149,6 +158,7 @@ void Core::LoadLists(std::string& stage) {
     if (FileExists(p_.loaded.chat_customcommandsfile)) {
         p_.customCommands.LoadCustomCommands();
     }
+    p_.customCommands.ResetCommandDelay();
     stage = "1-d";
     p_.frontend.FillCustCommandList();
 }
@@ -165,6 +175,17 @@ void Core::ExplainLoadError(const BotError& error, const std::string& stage) {
 void Core::CannotContinue() {
     display("> Quorvane cannot continue because a previous error occurred");
     p_.frontend.SetApplyEnabled(true);
+    p_.restarts.Failed();
+}
+
+void Core::NoAnswerFromServer() {
+    display("> The game server at " + p_.loaded.cod_serverip + " port " +
+            std::to_string(p_.loaded.cod_serverport) +
+            " did not answer: check cod_serverip and cod_serverport in settings.txt, and that "
+            "the game server runs");
+    p_.masterTimer.SetEnabled(false);
+    p_.switches.FatalError = true;
+    CannotContinue();
 }
 
 void Core::ValidateSettings() {
@@ -218,6 +239,7 @@ void Core::ValidateSettings() {
 }
 
 void Core::StopCore() {
+    p_.restarts.Cancel();
     if (!p_.switches.CoreActive) {
         display("> Quorvane is already stopped");
         return;

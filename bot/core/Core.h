@@ -19,6 +19,7 @@ class Frontend;
 class LogTailer;
 class MasterTimer;
 class RconGateway;
+class RestartSchedule;
 class ServerInfo;
 class SettingsStore;
 struct CoreSwitches;
@@ -41,6 +42,7 @@ struct CoreParts {
     BadWordFilter& badWords;
     CustomCommands& customCommands;
     CodePage& codePage;
+    RestartSchedule& restarts;
 };
 
 class Core {
@@ -70,6 +72,8 @@ class Core {
     void LoadLists(std::string& stage);
     // Ends a start that found FatalError set.
     void CannotContinue();
+    // Ends a start whose queries the server answered none of.
+    void NoAnswerFromServer();
 
     std::string programFolder_;
     CoreParts p_;

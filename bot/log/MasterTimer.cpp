@@ -33,6 +33,9 @@ void MasterTimer::Tick() {
     if (switches_.FatalError) {
         display_("> Fatal error detected, shutting down.");
         SetEnabled(false);
+        if (OnFatalStop) {
+            OnFatalStop();
+        }
         return;
     }
     const char* stage = "1";

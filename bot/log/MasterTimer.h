@@ -34,6 +34,8 @@ class MasterTimer {
     // Posts the next broadcast; called once enough ticks have passed. The bot plugs its
     // broadcasts in here.
     std::function<void()> PostNextBroadcast;
+    // Called after the timer stopped itself for FatalError.
+    std::function<void()> OnFatalStop;
 
   private:
     std::function<void(const std::string&)> display_;

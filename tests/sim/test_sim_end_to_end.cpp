@@ -87,7 +87,7 @@ void TestSimEndToEnd::minutesOfPlayAreAnsweredExactly_data() {
 
 // Six minutes of play, three map changes: every join greeted, every swearer warned and kicked,
 // every !nextmap answered with the map after the current one, a broadcast on every sixth tick,
-// a mapname query per map line, and nothing else.
+// a mapname query per map line (and a rotation query at a map start), and nothing else.
 void TestSimEndToEnd::minutesOfPlayAreAnsweredExactly() {
     QFETCH(int, game);
     QFETCH(bool, punkBuster);
