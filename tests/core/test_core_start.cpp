@@ -289,7 +289,7 @@ class TestCoreStart : public QObject {
         QVERIFY(std::none_of(messages.begin(), messages.end(), [](const std::string& m) {
             return m.starts_with("Quorvane core v");
         }));
-        QTRY_COMPARE(h.Messages().back(), std::string("> Starting again in 20 s"));
+        QTRY_VERIFY(std::ranges::count(h.Messages(), std::string("> Starting again in 20 s")) == 1);
         h.bot.core.StopCore();
         QVERIFY(!h.bot.restarts.Pending());
 
