@@ -4,8 +4,9 @@
 // echo) and the requests as the simulator receives and describes them, one tick at a time, and
 // forgets them after the check. The rules are those of the end-to-end tests' BotModel: a greeting
 // per join, a warning and a kick per swear (the swearer, nobody else, leaves), the next map per
-// !nextmap, a mapname query per map line, the broadcast when the tick count says so, nothing else;
-// a private line or kick only while its slot still holds the player meant, as far as the log shows.
+// !nextmap, a mapname query per map line (a rotation query before it at a map start), the
+// broadcast when the tick count says so, nothing else; a private line or kick only while its slot
+// still holds the player meant, as far as the log shows.
 
 #include <cctype>
 #include <cmath>
@@ -207,6 +208,10 @@ class SoakModel {
                     ++counts_.mapLines;
                     counts_.mapStarts += line.mapStart ? 1 : 0;
                     lineKind[i] = 4;
+                    // A map start reads the rotation again before the map name.
+                    if (line.mapStart) {
+                        expected.push_back({"sv_maprotation", i});
+                    }
                     expected.push_back({"mapname", i});
                     // The bot takes the map from the answer, when one came.
                     const std::size_t request = expected.size() - 1;
@@ -312,6 +317,7 @@ class SoakModel {
         }
         if (removed != shouldLeave) {
             ++counts_.wrongKicks;
+            ++counts_.wrongPlayerKicks;
             problem +=
                 "  kicks removed " + Listed(removed) + " instead of " + Listed(shouldLeave) + "\n";
         }

@@ -2,7 +2,9 @@
 // library, real files, UDP on 127.0.0.1), accelerated. The simulator runs in a thread of its own
 // and keeps no history; this thread moves its clock by one poll interval, then runs one tick of
 // the bot's master timer, and SoakModel checks what the bot sent against what the log asked for.
-// Log rotations, truncations and server restarts are spread over the day.
+// Log rotations, truncations (some refilled past the old size before the next poll), server
+// restarts and unreadable lines (console output, a cut line, binary garbage) are spread over the
+// day.
 //
 // Reported at the end: the traffic, lines lost (every join, swear and !nextmap acted on), bot
 // stops, resident memory and heap at the start, middle and end next to the status log's growth,
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -69,6 +72,32 @@ struct SimTap {
     std::vector<std::string> lines;
     std::vector<std::string> transcript;
 };
+
+// Lines a game server writes that the bot cannot read: console output of one word, a chat line
+// cut by a crash, a join line cut short, binary garbage. Each ends in its line feed.
+std::string UnreadableLine(int k) {
+    switch (k % 4) {
+        case 0:
+            return "Sys_Error:\n";
+        case 1:
+            return " 12:01 say;1275733;3\n";
+        case 2:
+            return "  3:12 J;1275733\n";
+        default:
+            return std::string("\x01\x7f\xff\x00\x1b[0m\x90", 9) + "\n";
+    }
+}
+
+// Appends text to the log as the game would, line by line, and hands each line to the tap.
+void AppendToLog(const std::string& path, const std::string& text, std::vector<std::string>& tap) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        tap.push_back(text.substr(start, end - start + 1));
+        start = end + 1;
+    }
+}
 
 // Runs `work` in the simulator's thread and waits for it.
 template <typename Work>
@@ -120,6 +149,9 @@ int main(int argc, char** argv) {
     option("restarts", "Server restarts (a new log, 10 s without answers); 20.", "20");
     option("rotations", "Log rotations; 3.", "3");
     option("truncations", "Log truncations; 3.", "3");
+    option("refills", "Log truncations in place written past the old size before the next poll; 3.",
+           "3");
+    option("unreadable", "Unreadable lines written into the log; 48.", "48");
     option("seed", "Seed of the players' script; 1.", "1");
     option("max-minutes", "Real minutes after which the run ends early; 14.", "14");
     parser.addOption(QCommandLineOption(
@@ -131,6 +163,8 @@ int main(int argc, char** argv) {
     const int restarts = static_cast<int>(Number(parser, "restarts"));
     const int rotations = static_cast<int>(Number(parser, "rotations"));
     const int truncations = static_cast<int>(Number(parser, "truncations"));
+    const int refills = static_cast<int>(Number(parser, "refills"));
+    const int unreadable = static_cast<int>(Number(parser, "unreadable"));
     const double maxMinutes = Number(parser, "max-minutes");
 
     // The figures go to standard output; the bot's echo of its status log (its own standard
@@ -195,6 +229,19 @@ int main(int argc, char** argv) {
         server.ScheduleFault({sim::FaultKind::Truncate, pollTime(spread(k, truncations, 53))});
     }
 
+    // Written by this program into the simulator's log at the start of a tick, before the
+    // simulator plays it: tick -> what happens.
+    std::multimap<int, int> refillAt;
+    std::multimap<int, int> unreadableAt;
+    for (int k = 0; k < refills; ++k) {
+        refillAt.emplace(spread(k, refills, 71), k);
+    }
+    for (int k = 0; k < unreadable; ++k) {
+        unreadableAt.emplace(spread(k, unreadable, 19), k);
+    }
+    const std::string logPath = server.log().path();
+    int refilled = 0;
+
     QThread simThread;
     simThread.setObjectName(QStringLiteral("simulator"));
     simThread.start();
@@ -223,7 +270,28 @@ int main(int argc, char** argv) {
         std::vector<std::string> linesRead = std::move(carry);
         carry.clear();
         InSimThread(server, [&] {
+            // Cut in place: the game goes on writing from the start, and filler takes the file
+            // past its old size before the bot polls again.
+            std::uintmax_t oldSize = 0;
+            const bool refill = refillAt.count(tick) > 0;
+            if (refill) {
+                oldSize = std::filesystem::file_size(logPath);
+                server.TruncateLog();
+            }
             server.AdvanceBy(step);
+            if (refill) {
+                std::string filler;
+                const std::uintmax_t now = std::filesystem::file_size(logPath);
+                while (now + filler.size() <= oldSize) {
+                    filler +=
+                        "  0:00 ------------------------------------------------------------\n";
+                }
+                AppendToLog(logPath, filler, tap.lines);
+                ++refilled;
+            }
+            for (auto [at, end] = unreadableAt.equal_range(tick); at != end; ++at) {
+                AppendToLog(logPath, UnreadableLine(at->second), tap.lines);
+            }
             linesRead.insert(linesRead.end(), tap.lines.begin(), tap.lines.end());
             tap.lines.clear();
         });
@@ -304,10 +372,11 @@ int main(int argc, char** argv) {
         static_cast<long long>(c.mapStarts), static_cast<long long>(c.mapLines),
         static_cast<long long>(c.joins), static_cast<long long>(c.swears),
         static_cast<long long>(c.nextMaps), static_cast<long long>(c.broadcasts));
-    std::fprintf(
-        report,
-        "Faults scheduled: %d restarts, %d rotations, %d truncations (the log's generation: %d)\n",
-        restarts, rotations, truncations, generation);
+    std::fprintf(report,
+                 "Faults scheduled: %d restarts, %d rotations, %d truncations, %d truncations in "
+                 "place refilled past the old size (%d done), %d unreadable lines (the log's "
+                 "generation: %d)\n",
+                 restarts, rotations, truncations, refills, refilled, unreadable, generation);
     std::fprintf(report, "Commands: %lld sent, %lld not carried out (the server was down)\n",
                  static_cast<long long>(c.commands), static_cast<long long>(c.notCarriedOut));
     for (const std::string& lost : model.notCarriedOut()) {
@@ -315,12 +384,14 @@ int main(int argc, char** argv) {
     }
     std::fprintf(report,
                  "Lines lost: %lld (joins %lld, swears %lld, !nextmap %lld); broadcasts lost %lld; "
-                 "commands not called for %lld; wrong kicks %lld; ticks that differed %lld\n",
+                 "commands not called for %lld; ticks that differed %lld\n",
                  static_cast<long long>(c.lostLines), static_cast<long long>(c.lostJoins),
                  static_cast<long long>(c.lostSwears), static_cast<long long>(c.lostNextMaps),
                  static_cast<long long>(c.lostBroadcasts),
-                 static_cast<long long>(c.unexpectedCommands), static_cast<long long>(c.wrongKicks),
+                 static_cast<long long>(c.unexpectedCommands),
                  static_cast<long long>(c.mismatchedTicks));
+    std::fprintf(report, "Kicks that removed another player than the swearer: %lld\n",
+                 static_cast<long long>(c.wrongKicks));
     std::fprintf(report,
                  "Commands to the wrong player: %lld private lines, %lld kicks; dropped as their "
                  "slot changed hands: %lld\n",

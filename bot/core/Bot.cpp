@@ -33,11 +33,20 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
       actions(FixTrailingSlash(programFolder_) + "actions.log", DisplayOf(frontend), codePage,
               serverInfoCache),
       quietLog(gateway, loaded, DisplayOf(frontend)),
-      core(programFolder_, CoreParts{frontend, settings, loaded, switches, masterTimer, tailer,
-                                     gateway, serverInfo, serverInfoCache, chat, broadcasts,
-                                     badWords, customCommands, codePage, actions, quietLog}) {
+      restarts(DisplayOf(frontend),
+               [this] {
+                   if (switches.CoreActive) {
+                       core.StopCore();
+                   }
+                   core.StartCore();
+               }),
+      core(programFolder_,
+           CoreParts{frontend, settings, loaded, switches, masterTimer, tailer, gateway, serverInfo,
+                     serverInfoCache, chat, broadcasts, badWords, customCommands, codePage, actions,
+                     quietLog, restarts}) {
     // Map starts and ends in the log move the current map in the rotation.
     parser.Handlers().RefreshMapName = [this] { serverInfo.RefreshMapName(); };
+    parser.Handlers().RefreshRotation = [this] { serverInfo.RefreshRotation(); };
     parser.Handlers().OnChat = [this](const PlayerRef& player, const std::string& text) {
         badWords.OnChat(player, text);
     };
@@ -52,15 +61,17 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
         return parser.Roster().StillHolds(player);
     });
     masterTimer.AfterLogPoll = [this](bool grew) { quietLog.AfterPoll(grew); };
-    masterTimer.StoppedByFatalError = [this] {
-        actions.RecordCore(ActionKind::CoreStopped, "Fatal error detected, shutting down.", true);
-    };
     const auto record = [this](const PlayerAction& action) { actions.Record(action); };
     badWords.RecordAction = record;
     arrivals.RecordAction = record;
     customCommands.RecordAction = record;
     chat.OnDropped = [this](const PlayerRef& player, const std::string& command) {
         actions.RecordDroppedCommand(player, command);
+    };
+    // A bot without a window has nobody to press Apply: it comes back by itself.
+    masterTimer.OnFatalStop = [this] {
+        actions.RecordCore(ActionKind::CoreStopped, "Fatal error detected, shutting down.", true);
+        restarts.Failed();
     };
 }
 

@@ -10,6 +10,7 @@
 #include "bot/core/CoreSwitches.h"
 #include "bot/core/LoadedSettings.h"
 #include "bot/core/QuietLogWatch.h"
+#include "bot/core/RestartSchedule.h"
 #include "bot/core/ServerInfoCache.h"
 #include "bot/core/SettingsStore.h"
 #include "bot/features/BadWordFilter.h"
@@ -58,6 +59,7 @@ class Bot {
     Broadcasts broadcasts;
     ActionRecorder actions;
     QuietLogWatch quietLog;
+    RestartSchedule restarts;
     Core core;
 };
 

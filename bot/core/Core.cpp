@@ -9,6 +9,7 @@
 #include "bot/core/Frontend.h"
 #include "bot/core/LoadedSettings.h"
 #include "bot/core/QuietLogWatch.h"
+#include "bot/core/RestartSchedule.h"
 #include "bot/core/ServerInfoCache.h"
 #include "bot/core/ServerLogCheck.h"
 #include "bot/core/SettingsStore.h"
@@ -46,6 +47,7 @@ void Core::StartCore() {
             p_.frontend.SetApplyEnabled(true);
             return;
         }
+        p_.restarts.StartBegins();
         p_.switches.FatalError = false;
         display("Starting Quorvane core...");
         p_.frontend.SetApplyEnabled(false);
@@ -72,6 +74,7 @@ void Core::StartCore() {
         p_.codePage = CodePage::Named(p_.loaded.cod_codepage);
         p_.actions.Configure(p_.loaded);
         stage = "0-2";
+        const std::uint64_t answersBefore = p_.gateway.Answers();
         ValidateSettings();
         if (!p_.switches.FatalError) {
             CheckServerLog(p_.gateway, p_.loaded, [this](const StatusText& msg) { display(msg); });
@@ -113,6 +116,10 @@ void Core::StartCore() {
 
         stage = "2-3";
         p_.serverInfo.RefreshMapName();
+        if (p_.gateway.Answers() == answersBefore) {
+            NoAnswerFromServer();
+            return;
+        }
         display("Initialisation complete - starting log file reading...");
 
         stage = "2-4";
@@ -127,6 +134,7 @@ void Core::StartCore() {
 
         p_.switches.CoreActive = true;
         p_.frontend.SetApplyEnabled(true);
+        p_.restarts.StartSucceeded();
     } catch (...) {
         const BotError error = CurrentError();
         ExplainLoadError(error, stage);
@@ -139,6 +147,7 @@ void Core::StartCore() {
             ShowSettingsTable();
         }
         p_.frontend.SetApplyEnabled(true);
+        p_.restarts.Failed();
     }
 }
 
@@ -188,6 +197,7 @@ void Core::LoadLists(std::string& stage) {
     if (FileExists(p_.loaded.chat_customcommandsfile)) {
         p_.customCommands.LoadCustomCommands();
     }
+    p_.customCommands.ResetCommandDelay();
     stage = "1-d";
     p_.frontend.FillCustCommandList();
 }
@@ -208,6 +218,17 @@ void Core::CannotContinue() {
     p_.actions.RecordCore(ActionKind::CoreStartFailed,
                           "cannot continue because a previous error occurred", true);
     p_.frontend.SetApplyEnabled(true);
+    p_.restarts.Failed();
+}
+
+void Core::NoAnswerFromServer() {
+    display("> The game server at " + p_.loaded.cod_serverip + " port " +
+            std::to_string(p_.loaded.cod_serverport) +
+            " did not answer: check cod_serverip and cod_serverport in settings.txt, and that "
+            "the game server runs");
+    p_.masterTimer.SetEnabled(false);
+    p_.switches.FatalError = true;
+    CannotContinue();
 }
 
 void Core::ValidateSettings() {
@@ -261,6 +282,7 @@ void Core::ValidateSettings() {
 }
 
 void Core::StopCore() {
+    p_.restarts.Cancel();
     if (!p_.switches.CoreActive) {
         display("> Quorvane is already stopped");
         return;

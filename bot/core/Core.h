@@ -21,6 +21,7 @@ class LogTailer;
 class MasterTimer;
 class QuietLogWatch;
 class RconGateway;
+class RestartSchedule;
 class ServerInfo;
 class SettingsStore;
 struct CoreSwitches;
@@ -45,6 +46,7 @@ struct CoreParts {
     CodePage& codePage;
     ActionRecorder& actions;
     QuietLogWatch& quietLog;
+    RestartSchedule& restarts;
 };
 
 class Core {
@@ -78,6 +80,8 @@ class Core {
     void ShowSettingsTable();
     // Ends a start that found FatalError set.
     void CannotContinue();
+    // Ends a start whose queries the server answered none of.
+    void NoAnswerFromServer();
 
     std::string programFolder_;
     CoreParts p_;

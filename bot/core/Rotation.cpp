@@ -14,11 +14,13 @@ std::vector<std::string> ParseRotation(const std::string& rotation, const std::s
     Expect state = Expect::Nothing;
 
     const std::string text = TextBefore(rotation, '^');
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t space = text.find(' ', start);
-        const std::string token =
-            text.substr(start, space == std::string::npos ? space : space - start);
+    // Hand-written configs often hold a trailing blank or two blanks in a row: a run of blanks
+    // separates words as one, and blanks at either end separate nothing.
+    constexpr const char* kBlanks = " \t";
+    for (std::size_t start = text.find_first_not_of(kBlanks); start != std::string::npos;) {
+        const std::size_t end = text.find_first_of(kBlanks, start);
+        const std::string token = text.substr(start, end == std::string::npos ? end : end - start);
+        start = text.find_first_not_of(kBlanks, end == std::string::npos ? text.size() : end);
         if (token == "gametype") {
             state = Expect::GameType;
         } else if (token == "map") {
@@ -36,10 +38,6 @@ std::vector<std::string> ParseRotation(const std::string& rotation, const std::s
                 entries.push_back(entry);
             }
         }
-        if (space == std::string::npos) {
-            break;
-        }
-        start = space + 1;
     }
     return entries;
 }

@@ -18,7 +18,7 @@ std::string Lower(std::string text) {
 }
 
 bool IsBlank(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
+    return text.find_first_not_of(" \t") == std::string::npos;
 }
 
 // Piece 1 of the entry cut at spaces: its map name.
@@ -41,14 +41,27 @@ void ServerInfo::RefreshServerInfo(const std::string& gameType) {
     const std::string privateClients = gateway_.RconQuery("sv_privateclients");
     cache_.PrivateSlots = privateClients.empty() ? 0 : ToWholeNumber16(privateClients);
     cache_.ServerHostName = gateway_.RconQuery("sv_hostname");
-    const std::string rotation = gateway_.RconQuery("sv_maprotation");
-    if (IsBlank(rotation)) {
-        cache_.RotationKnown = false;
+    gameType_ = gameType;
+    TakeRotation(gateway_.RconQuery("sv_maprotation"));
+}
+
+void ServerInfo::TakeRotation(const std::string& rotation) {
+    cache_.RotationKnown = !IsBlank(rotation);
+    if (cache_.RotationKnown) {
+        cache_.RotationList = ParseRotation(rotation, gameType_);
     }
-    if (!cache_.RotationKnown) {
-        return;
+}
+
+void ServerInfo::RefreshRotation() {
+    try {
+        const std::uint64_t answersBefore = gateway_.Answers();
+        const std::string rotation = gateway_.RconQuery("sv_maprotation");
+        if (gateway_.Answers() != answersBefore) {
+            TakeRotation(rotation);
+        }
+    } catch (...) {
+        ReportRotationError(CurrentError());
     }
-    cache_.RotationList = ParseRotation(rotation, gameType);
 }
 
 void ServerInfo::RefreshMapName() {
@@ -64,14 +77,16 @@ void ServerInfo::RefreshMapName() {
             }
         }
     } catch (...) {
-        const BotError error = CurrentError();
-        if (error.number() == kErrOutOfRange) {
-            display_("> Error while reading map rotation. (" + std::to_string(error.number()) +
-                     ")");
-            cache_.RotationKnown = false;
-        } else {
-            display_("> Error while updating cvar cache.");
-        }
+        ReportRotationError(CurrentError());
+    }
+}
+
+void ServerInfo::ReportRotationError(const BotError& error) {
+    if (error.number() == kErrOutOfRange) {
+        display_("> Error while reading map rotation. (" + std::to_string(error.number()) + ")");
+        cache_.RotationKnown = false;
+    } else {
+        display_("> Error while updating cvar cache.");
     }
 }
 

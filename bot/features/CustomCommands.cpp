@@ -12,21 +12,12 @@
 namespace quorvane {
 namespace {
 
-// From 30 December 1899 to 1 January 1970.
-constexpr std::int64_t kZeroDateToUnixEpoch = 25569LL * 86400LL;
-
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
-
-std::int64_t SecondsSinceZeroDate() {
-    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    return sinceEpoch.count() + kZeroDateToUnixEpoch;
-}
 
 std::string BuildPattern(const std::string& command) {
     if (command.starts_with("^(") || command.ends_with(")$")) {
@@ -55,7 +46,7 @@ std::string BuildPattern(const std::string& command) {
 
 CustomCommands::CustomCommands(ChatCommands& chat, const LoadedSettings& loaded,
                                const ServerInfoCache& serverInfo, const CodePage& codePage,
-                               std::string programFolder, SecondsClock now)
+                               std::string programFolder, CommandClock now)
     : chat_(chat),
       loaded_(loaded),
       serverInfo_(serverInfo),
@@ -73,9 +64,12 @@ void CustomCommands::HandleCommand(const std::string& text, const PlayerRef& pla
     if (response.empty()) {
         return;
     }
-    const std::int64_t now = now_();
-    // Strictly greater: with a delay of 10, a command 10 seconds after the last answer is dropped.
-    if (now - lastCommandTime_ > loaded_.chat_command_min_delay) {
+    const std::chrono::steady_clock::time_point now = now_();
+    // Whole seconds, strictly greater: with a delay of 10, a command 10 seconds after the last
+    // answer is dropped.
+    if (!lastCommandTime_ ||
+        std::chrono::duration_cast<std::chrono::seconds>(now - *lastCommandTime_).count() >
+            loaded_.chat_command_min_delay) {
         lastCommandTime_ = now;
         chat_.SayAll(ExpandVariables(response, player, serverInfo_));
         if (RecordAction) {

@@ -3,8 +3,10 @@
 // command table from customcmd.txt, the matching of a chat line against it, and the answer to
 // everybody, at most once per configured delay.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,11 +26,9 @@ struct CustomCommand {
     std::string response;
 };
 
-// Seconds since the zero date (30 December 1899, midnight), in 64 bits.
-using SecondsClock = std::function<std::int64_t()>;
-
-// The system clock, counted from the zero date.
-std::int64_t SecondsSinceZeroDate();
+// The clock of the command delay. Monotonic: a system clock set back or forward (a time-server
+// correction, an admin's fix) neither silences the commands nor lets them through early.
+using CommandClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // A regular expression for a command name: names that begin with "^(" or end with ")$" are taken
 // as written; any other name has \ . * ? [ ] | $ ^ escaped or turned into wildcards (* any run,
@@ -41,7 +41,7 @@ class CustomCommands {
     // Letter case is that of codePage; the patterns follow it when it changes.
     CustomCommands(ChatCommands& chat, const LoadedSettings& loaded,
                    const ServerInfoCache& serverInfo, const CodePage& codePage,
-                   std::string programFolder, SecondsClock now = SecondsSinceZeroDate);
+                   std::string programFolder, CommandClock now = std::chrono::steady_clock::now);
 
     // Answers the text with the response of its command, expanded for the player, when the
     // command delay has passed since the last answer. Answers nothing while commands are off.
@@ -68,7 +68,12 @@ class CustomCommands {
     // once here and not at every chat line.
     void SetCommandTable(std::vector<CustomCommand> table);
 
-    std::int64_t LastCommandTime() const { return lastCommandTime_; }
+    // When the last command was answered; nothing before the first answer after a start.
+    std::optional<std::chrono::steady_clock::time_point> LastCommandTime() const {
+        return lastCommandTime_;
+    }
+    // A core start: the first command after it is due at once.
+    void ResetCommandDelay() { lastCommandTime_.reset(); }
 
     // Told of every answer; the bot plugs its action recorder in here.
     std::function<void(const PlayerAction& action)> RecordAction;
@@ -79,7 +84,7 @@ class CustomCommands {
     const ServerInfoCache& serverInfo_;
     const CodePage& codePage_;
     std::string programFolder_;
-    SecondsClock now_;
+    CommandClock now_;
 
     struct Compiled {
         std::string lowerCommand;
@@ -93,8 +98,7 @@ class CustomCommands {
     // Made again when the code page changed since (a core start with another cod_codepage).
     mutable std::vector<Compiled> compiled_;
     mutable std::string compiledFor_;
-    // The zero date: the first command is always due.
-    std::int64_t lastCommandTime_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastCommandTime_;
 };
 
 }  // namespace quorvane

@@ -20,7 +20,7 @@ constexpr std::size_t kMaxFields = 13;
 
 using Fields = std::array<std::string_view, kMaxFields>;
 
-enum class EventKind { Join, Say, SayTeam, Quit, KillOrDamage, MapChange, Other };
+enum class EventKind { Join, Say, SayTeam, Quit, KillOrDamage, MapStart, MapChange, Other };
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -62,7 +62,7 @@ EventKind KindOf(std::string_view word) {
         case 7:
             return EqualsLower(word, "sayteam") ? EventKind::SayTeam : EventKind::Other;
         case 9:
-            return EqualsLower(word, "initgame:") ? EventKind::MapChange : EventKind::Other;
+            return EqualsLower(word, "initgame:") ? EventKind::MapStart : EventKind::Other;
         case 10:
             return EqualsLower(word, "exitlevel:") ? EventKind::MapChange : EventKind::Other;
         case 13:
@@ -177,11 +177,50 @@ std::string_view TakeLine(std::string_view chunk, std::size_t& start) {
     return line;
 }
 
+// A failure of a feature called for a line, as opposed to a line that cannot be read.
+struct HandlerFailure {
+    BotError error;
+};
+
+template <typename Call>
+void CallHandler(const Call& call) {
+    try {
+        call();
+    } catch (...) {
+        throw HandlerFailure{CurrentError()};
+    }
+}
+
+// The first bytes of a line for the status log: letter controls as ^A to ^Z, other control bytes
+// as \xNN, so garbage cannot break the status log's lines.
+std::string Shown(std::string_view line) {
+    constexpr std::size_t kShownBytes = 80;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : line.substr(0, kShownBytes)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 1 && byte <= 26) {
+            shown += '^';
+            shown += static_cast<char>('A' + byte - 1);
+        } else if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
 LogParser::LogParser(std::function<void(const std::string&)> display, bool& fatalError,
-                     const std::int16_t& privateSlots)
-    : display_(std::move(display)), fatalError_(fatalError), privateSlots_(privateSlots) {}
+                     const std::int16_t& privateSlots, ReportClock now)
+    : display_(std::move(display)),
+      fatalError_(fatalError),
+      privateSlots_(privateSlots),
+      now_(std::move(now)) {}
 
 bool LogParser::IsPrivateSlot(const PlayerRef& player) const {
     return player.slot < privateSlots_;
@@ -214,32 +253,48 @@ void LogParser::FollowAhead(std::string_view text) {
 }
 
 void LogParser::ParseLine(std::string_view chunk) {
-    const char* stage = "1";
-    try {
-        std::size_t start = 0;
-        while (start < chunk.size()) {
-            stage = "1";
-            std::size_t end = chunk.find('\n', start);
-            if (end == std::string_view::npos) {
-                end = chunk.size();
-            }
-            std::string_view line = chunk.substr(start, end - start);
-            start = end + 1;
-            // Servers on Windows end their lines with CR LF; the CR belongs to the line end.
-            if (!line.empty() && line.back() == '\r') {
-                line.remove_suffix(1);
-            }
-            if (!line.empty()) {
-                HandleLine(line, stage);
-            }
+    std::size_t start = 0;
+    while (start < chunk.size()) {
+        std::size_t end = chunk.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = chunk.size();
         }
-    } catch (...) {
-        const BotError error = CurrentError();
-        fatalError_ = true;
-        if (display_) {
-            display_("> ParseLine caught an error: " + NumberAndDescription(error) + " (" + stage +
-                     ")");
+        std::string_view line = chunk.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber_;
+        // Servers on Windows end their lines with CR LF; the CR belongs to the line end.
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
         }
+        if (line.empty()) {
+            continue;
+        }
+        const char* stage = "1";
+        try {
+            HandleLine(line, stage);
+        } catch (const HandlerFailure& failure) {
+            fatalError_ = true;
+            if (display_) {
+                display_("> ParseLine caught an error: " + NumberAndDescription(failure.error) +
+                         " (" + stage + ")");
+            }
+            return;
+        } catch (...) {
+            ReportUnreadable(line);
+        }
+    }
+}
+
+void LogParser::ReportUnreadable(std::string_view line) {
+    constexpr auto kReportSpacing = std::chrono::minutes(1);
+    const auto now = now_();
+    if (lastUnreadableReport_ && now - *lastUnreadableReport_ < kReportSpacing) {
+        return;
+    }
+    lastUnreadableReport_ = now;
+    if (display_) {
+        display_("> Unreadable log line " + std::to_string(lineNumber_) +
+                 " skipped: " + Shown(line));
     }
 }
 
@@ -259,7 +314,7 @@ void LogParser::HandleLine(std::string_view line, const char*& stage) {
             player.name = read->name;
             roster_.Joined(SlotRoster::View::AtLine, player.slot, player.name);
             if (handlers_.OnPlayerJoin) {
-                handlers_.OnPlayerJoin(player);
+                CallHandler([&] { handlers_.OnPlayerJoin(player); });
             }
             return;
         }
@@ -282,7 +337,7 @@ void LogParser::HandleLine(std::string_view line, const char*& stage) {
                     player.name.empty() && joined != nullptr) {
                     player.name = *joined;
                 }
-                handlers_.OnChat(player, std::string(message));
+                CallHandler([&] { handlers_.OnChat(player, std::string(message)); });
             }
             return;
         }
@@ -298,9 +353,15 @@ void LogParser::HandleLine(std::string_view line, const char*& stage) {
                 static_cast<void>(IsSlot(fields[6]));
             }
             return;
+        case EventKind::MapStart:
+            // A new map may follow another rotation: read it before the map is looked up in it.
+            if (handlers_.RefreshRotation) {
+                CallHandler(handlers_.RefreshRotation);
+            }
+            [[fallthrough]];
         case EventKind::MapChange:
             if (handlers_.RefreshMapName) {
-                handlers_.RefreshMapName();
+                CallHandler(handlers_.RefreshMapName);
             }
             return;
         case EventKind::Other:

@@ -2,8 +2,10 @@
 // Cuts the text that the log tailer read from the game server's log into lines, recognises each
 // line's event and hands joins, chat lines and map changes to the features that act on them.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,19 +20,25 @@ struct LogEventHandlers {
     std::function<void(const PlayerRef&)> OnPlayerJoin;
     std::function<void(const PlayerRef&, const std::string& message)> OnChat;
     std::function<void()> RefreshMapName;
+    // Map starts only, before RefreshMapName.
+    std::function<void()> RefreshRotation;
 };
+
+// The clock that spaces the reports of unreadable lines.
+using ReportClock = std::function<std::chrono::steady_clock::time_point()>;
 
 class LogParser {
   public:
     // display writes one entry to the status log; fatalError is the bot's switch that stops it at
     // the next tick; privateSlots is the server's private-slot count as the cache holds it.
     LogParser(std::function<void(const std::string&)> display, bool& fatalError,
-              const std::int16_t& privateSlots);
+              const std::int16_t& privateSlots, ReportClock now = std::chrono::steady_clock::now);
 
-    // Processes every line of chunk in order. A line that lacks the fields its event needs, or a
-    // failure of a handler, is reported, sets the fatal-error switch and drops the rest of the
-    // chunk. Keeps no state between calls, so a handler that waits with the event loop running
-    // may see another tick's ParseLine run inside it.
+    // Processes every line of chunk in order. A line that lacks the fields its event needs
+    // (console output in the log, binary garbage, a line cut by a server restart) is skipped and
+    // reported, at most once a minute, and the lines after it are read. A failure of a handler
+    // is reported, sets the fatal-error switch and drops the rest of the chunk. A handler that
+    // waits with the event loop running may see another tick's ParseLine run inside it.
     void ParseLine(std::string_view chunk);
 
     // Takes the join and quit lines of text just read from the log into the roster's view of the
@@ -51,12 +59,17 @@ class LogParser {
 
   private:
     void HandleLine(std::string_view line, const char*& stage);
+    void ReportUnreadable(std::string_view line);
 
     std::function<void(const std::string&)> display_;
     bool& fatalError_;
     const std::int16_t& privateSlots_;
+    ReportClock now_;
     LogEventHandlers handlers_;
     SlotRoster roster_;
+    // Lines handed to the parser since the program started, counted from 1.
+    std::uint64_t lineNumber_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastUnreadableReport_;
 };
 
 }  // namespace quorvane

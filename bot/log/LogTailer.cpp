@@ -1,5 +1,6 @@
 #include "bot/log/LogTailer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +116,7 @@ bool LogTailer::NewLogEvent() {
         partialLine_.clear();
         skipToLineEnd_ = false;
         readFrom_ = 0;
+        tail_.clear();
         return currentSize_ > 0;
     }
     if (currentSize_ > previousSize_) {
@@ -140,9 +142,45 @@ bool LogTailer::RemoteLogEvent() {
     return !fetched_.empty();
 }
 
+std::string LogTailer::ReadLocalBytes() {
+    const std::int64_t overlapStart = readFrom_ - static_cast<std::int64_t>(tail_.size());
+    std::string bytes = ReadFile(overlapStart, currentSize_ - overlapStart);
+    if (bytes.size() < tail_.size()) {
+        // Failed, or cut short since its size was taken: the next poll measures it anew.
+        tail_.clear();
+        return {};
+    }
+    const std::int64_t wanted = currentSize_ - overlapStart;
+    if (bytes.compare(0, tail_.size(), tail_) != 0) {
+        // Cut in place and written past its old size since the last poll: the bytes read last
+        // are gone, and what the file holds now is new from its start.
+        partialLine_.clear();
+        skipToLineEnd_ = false;
+        tail_.clear();
+        bytes = ReadFile(0, currentSize_);
+        KeepTail(bytes, static_cast<std::int64_t>(bytes.size()) == currentSize_);
+        return bytes;
+    }
+    bytes.erase(0, tail_.size());
+    KeepTail(bytes, static_cast<std::int64_t>(bytes.size() + tail_.size()) == wanted);
+    return bytes;
+}
+
+void LogTailer::KeepTail(const std::string& bytes, bool wholeRead) {
+    if (!wholeRead) {
+        // The next read does not start where these bytes end: nothing to compare there.
+        tail_.clear();
+        return;
+    }
+    tail_ += bytes.size() >= kTailSize ? bytes.substr(bytes.size() - kTailSize) : bytes;
+    if (tail_.size() > kTailSize) {
+        tail_.erase(0, tail_.size() - kTailSize);
+    }
+}
+
 std::string LogTailer::ReadNewLines() {
-    std::string text = partialLine_ + (IsRemote() ? std::exchange(fetched_, std::string())
-                                                  : ReadFile(readFrom_, currentSize_ - readFrom_));
+    std::string fresh = IsRemote() ? std::exchange(fetched_, std::string()) : ReadLocalBytes();
+    std::string text = partialLine_ + fresh;
     if (skipToLineEnd_) {
         const std::size_t lineEnd = text.find('\n');
         if (lineEnd == std::string::npos) {
@@ -166,17 +204,21 @@ void LogTailer::StartAt(std::int64_t size) {
     currentSize_ = size;
     partialLine_.clear();
     identity_ = IdentityOf(loaded_.cod_logfile);
-    skipToLineEnd_ = size > 0 && LastByteBefore(size) != '\n';
+    tail_ = BytesBefore(size);
+    skipToLineEnd_ = !tail_.empty() && tail_.back() != '\n';
 }
 
-char LogTailer::LastByteBefore(std::int64_t offset) const {
+std::string LogTailer::BytesBefore(std::int64_t offset) const {
+    const std::int64_t start =
+        std::max<std::int64_t>(0, offset - static_cast<std::int64_t>(kTailSize));
+    std::string bytes(static_cast<std::size_t>(offset - start), '\0');
     std::ifstream file(std::filesystem::path(loaded_.cod_logfile), std::ios::binary);
-    char byte = '\n';
-    // Unreadable now: the next poll's read reports it; nothing to skip until then.
-    if (file && file.seekg(offset - 1) && file.get(byte)) {
-        return byte;
+    // Unreadable now: the next poll's read reports it; nothing to skip or compare until then.
+    if (bytes.empty() || !file || !file.seekg(start) ||
+        !file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        return {};
     }
-    return '\n';
+    return bytes;
 }
 
 }  // namespace quorvane

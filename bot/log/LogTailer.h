@@ -69,8 +69,16 @@ class LogTailer {
     RemoteLog& Remote();
     bool RemoteLogEvent();
 
-    // The byte just before offset (offset > 0); a line feed when it cannot be read.
-    char LastByteBefore(std::int64_t offset) const;
+    // Up to kTailSize bytes of the file just before offset; none when they cannot be read.
+    std::string BytesBefore(std::int64_t offset) const;
+    // The new bytes of a file here, from where the last read ended. The last bytes read before
+    // are read again with them: bytes that differ reveal a file cut in place and written past its
+    // old size between two polls, which is then read from its start.
+    std::string ReadLocalBytes();
+    // Keeps the last kTailSize bytes read; wholeRead is false when fewer came than asked for.
+    void KeepTail(const std::string& bytes, bool wholeRead);
+
+    static constexpr std::size_t kTailSize = 32;
 
     std::function<void(const std::string&)> display_;
     CoreSwitches& switches_;
@@ -83,6 +91,8 @@ class LogTailer {
     FileIdentity identity_;
     std::string programFolder_;
     std::unique_ptr<RemoteLog> remote_;
+    // The last bytes read of a file here, ending at readFrom_.
+    std::string tail_;
     // What the last remote poll fetched, for ReadNewLines.
     std::string fetched_;
 };

@@ -39,8 +39,8 @@ void MasterTimer::Tick() {
     if (switches_.FatalError) {
         display_("> Fatal error detected, shutting down.");
         SetEnabled(false);
-        if (StoppedByFatalError) {
-            StoppedByFatalError();
+        if (OnFatalStop) {
+            OnFatalStop();
         }
         return;
     }

@@ -42,12 +42,11 @@ class MasterTimer {
     // Posts the next broadcast; called once enough ticks have passed. The bot plugs its
     // broadcasts in here.
     std::function<void()> PostNextBroadcast;
+    // Called after the timer stopped itself for FatalError.
+    std::function<void()> OnFatalStop;
 
     // After each poll of the log, told whether it brought something to read.
     std::function<void(bool grew)> AfterLogPoll;
-
-    // The tick that found FatalError set and switched the timer off.
-    std::function<void()> StoppedByFatalError;
 
   private:
     std::function<void(const std::string&)> display_;

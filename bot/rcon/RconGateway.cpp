@@ -12,7 +12,6 @@ namespace quorvane {
 namespace {
 
 constexpr platform::DispId kSendRcon = 0x60030008;
-constexpr std::int32_t kReplyTimeoutMs = 5000;
 
 // How the game versions word a server without an rcon password.
 constexpr const char* kNoPasswordSet = "No rconpassword set on the server.";
@@ -59,8 +58,12 @@ std::optional<std::string> RconGateway::RconExecIf(const std::string& password,
     platform::DispatchObject& rc = frontend_.RconControl();
     try {
         const platform::Variant result = rc.Invoke(
-            kSendRcon, {host, static_cast<std::int32_t>(port), password, command, kReplyTimeoutMs});
-        return result.ToText();
+            kSendRcon, {host, static_cast<std::int32_t>(port), password, command, replyTimeoutMs_});
+        std::string reply = result.ToText();
+        if (reply != "RCON_TIMEOUT" && reply != "RCON_ERROR") {
+            ++answers_;
+        }
+        return reply;
     } catch (const platform::ControlError& e) {
         throw BotError(kErrOtherFailure, e.what());
     }

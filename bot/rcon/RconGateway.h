@@ -2,6 +2,7 @@
 // The bot's only way to the game server: one rcon control on the hidden window frmCoD, one second
 // of pause before every command, and the reading of server variables from the replies.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,9 +37,15 @@ class RconGateway {
     // As RconQuery, but tells a variable the server does not know, or a query that failed (and
     // was reported), from one whose value is empty: nothing for those.
     std::optional<std::string> QueryVariable(const std::string& command);
+    // How many commands the server has answered since the program started; a start that sees
+    // this unchanged across its queries heard nothing from the server.
+    std::uint64_t Answers() const { return answers_; }
 
     // The pause before every command: one second. Tests that send many commands shorten it.
     void SetCommandPauseForTests(double seconds) { commandPause_ = seconds; }
+    // How long a command waits for its reply: 5000 ms. Tests of a silent server shorten it (the
+    // control takes 100 ms at the least).
+    void SetReplyTimeoutForTests(std::int32_t milliseconds) { replyTimeoutMs_ = milliseconds; }
 
   private:
     // The control's own failure words hold no value; an admin reads what to fix before the error
@@ -49,6 +56,8 @@ class RconGateway {
     CoreSwitches& switches_;
     const LoadedSettings& loaded_;
     double commandPause_ = 1.0;
+    std::int32_t replyTimeoutMs_ = 5000;
+    std::uint64_t answers_ = 0;
 };
 
 }  // namespace quorvane

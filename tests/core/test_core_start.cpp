@@ -33,6 +33,7 @@ class TestCoreStart : public QObject {
         expected.push_back("> No settings file found: create " + h.Path("settings.txt") +
                            " with one \"key\",\"value\" pair per line");
         expected.push_back("> An error occurred while loading: 53 File not found ()");
+        expected.push_back("> Starting again in 10 s");
         QCOMPARE(h.Messages(), expected);
         QVERIFY(!h.bot.switches.CoreActive);
         QVERIFY(h.bot.switches.FatalError);
@@ -46,10 +47,11 @@ class TestCoreStart : public QObject {
         WriteBytes(h.Path("settings.txt"), "\"log_interval\",\"5000\"\r\n\r\n\"cod_logfile\"\r\n");
         h.bot.core.StartCore();
         const Messages messages = h.Messages();
-        QVERIFY(messages.size() >= 2);
-        QCOMPARE(Messages(messages.end() - 2, messages.end()),
+        QVERIFY(messages.size() >= 3);
+        QCOMPARE(Messages(messages.end() - 3, messages.end()),
                  (Messages{"> The error arose at settings.txt line 3",
-                           "> An error occurred while loading: 62 Input past end of file ()"}));
+                           "> An error occurred while loading: 62 Input past end of file ()",
+                           "> Starting again in 10 s"}));
     }
 
     // What goes wrong on a first run ends the start with the out-of-range error of the reply that
@@ -86,10 +88,11 @@ class TestCoreStart : public QObject {
                          {"cod_serverport", std::to_string(port)}});
         h.bot.core.StartCore();
         const Messages messages = h.Messages();
-        QVERIFY(messages.size() >= 2);
-        QCOMPARE(Messages(messages.end() - 2, messages.end()),
+        QVERIFY(messages.size() >= 3);
+        QCOMPARE(Messages(messages.end() - 3, messages.end()),
                  (Messages{cause.arg(port).toStdString(),
-                           "> An error occurred while loading: 9 Subscript out of range (0-2)"}));
+                           "> An error occurred while loading: 9 Subscript out of range (0-2)",
+                           "> Starting again in 10 s"}));
         QVERIFY(!h.bot.switches.CoreActive);
     }
 
@@ -102,7 +105,8 @@ class TestCoreStart : public QObject {
             expected.end(),
             {"Validating settings...", "> Config error - you haven't specified a log file path!",
              "> Config error - cannot find the logfile: ",
-             "> Quorvane cannot continue because a previous error occurred"});
+             "> Quorvane cannot continue because a previous error occurred",
+             "> Starting again in 10 s"});
         QCOMPARE(h.Messages(), expected);
         QVERIFY(!h.bot.switches.CoreActive);
         QVERIFY(h.bot.switches.FatalError);
@@ -168,7 +172,9 @@ class TestCoreStart : public QObject {
         BotHarness h;
         h.PrepareFolder({{"chat_usetell", "Yes"}});
         h.bot.core.StartCore();
-        QCOMPARE(h.Messages().back(),
+        const Messages messages = h.Messages();
+        QVERIFY(messages.size() >= 2);
+        QCOMPARE(messages.end()[-2],
                  std::string("> An error occurred while loading: 13 Type mismatch (0-1)"));
         QVERIFY(!h.bot.switches.CoreActive);
     }
@@ -254,6 +260,97 @@ class TestCoreStart : public QObject {
                      std::ptrdiff_t{start == 0 ? 1 : 0});
         }
 #endif
+    }
+
+    // A start that fails is tried again after pauses that double up to five minutes, until it
+    // succeeds; a start by hand meanwhile comes at once and begins the pauses anew.
+    void failedStartIsTriedAgainWithGrowingPauses() {
+        BotHarness h;
+        h.bot.restarts.SetSecondForTests(std::chrono::milliseconds(1));
+        h.PrepareFolder();
+        std::filesystem::remove(h.Path("games_mp.log"));
+        h.bot.core.StartCore();
+        QVERIFY(!h.bot.switches.CoreActive);
+        QCOMPARE(h.Messages().back(), std::string("> Starting again in 10 s"));
+        const auto tries = [&h] {
+            Messages reports;
+            for (const std::string& message : h.Messages()) {
+                if (message.starts_with("> Starting again in ")) {
+                    reports.push_back(message.substr(20));
+                }
+            }
+            return reports;
+        };
+        QTRY_VERIFY(tries().size() >= 8);
+        const Messages reported = tries();
+        QCOMPARE(Messages(reported.begin(), reported.begin() + 8),
+                 (Messages{"10 s", "20 s", "40 s", "80 s", "160 s", "300 s", "300 s", "300 s"}));
+
+        // A start by hand while a try waits: at once, and the next pause is the first again.
+        h.bot.core.StartCore();
+        QCOMPARE(h.Messages().back(), std::string("> Starting again in 10 s"));
+        WriteBytes(h.Path("games_mp.log"), "");
+        QTRY_VERIFY(h.bot.switches.CoreActive);
+        QVERIFY(!h.bot.switches.FatalError);
+        QVERIFY(h.bot.masterTimer.Enabled());
+        QVERIFY(!h.bot.restarts.Pending());
+    }
+
+    // A server that answers nothing fails the start, naming the address, and the start is tried
+    // again; a stop by hand ends the tries.
+    void silentServerFailsTheStartAndIsTriedAgain() {
+        BotHarness h;
+        FakeGameServer silent;  // no script: answers nothing
+        h.bot.gateway.SetReplyTimeoutForTests(100);
+        h.bot.restarts.SetSecondForTests(std::chrono::milliseconds(5));
+        h.PrepareFolder({{"cod_serverport", std::to_string(silent.port())}});
+        h.bot.core.StartCore();
+        const Messages messages = h.Messages();
+        QVERIFY(messages.size() >= 3);
+        QCOMPARE(Messages(messages.end() - 3, messages.end()),
+                 (Messages{"> The game server at 127.0.0.1 port " + std::to_string(silent.port()) +
+                               " did not answer: check cod_serverip and cod_serverport in "
+                               "settings.txt, and that the game server runs",
+                           "> Quorvane cannot continue because a previous error occurred",
+                           "> Starting again in 10 s"}));
+        QVERIFY(!h.bot.switches.CoreActive);
+        QVERIFY(!h.bot.masterTimer.Enabled());
+        QVERIFY(std::none_of(messages.begin(), messages.end(), [](const std::string& m) {
+            return m.starts_with("Quorvane core v");
+        }));
+        QTRY_VERIFY(std::ranges::count(h.Messages(), std::string("> Starting again in 20 s")) == 1);
+        h.bot.core.StopCore();
+        QVERIFY(!h.bot.restarts.Pending());
+
+        // The server comes up: the next start, by hand, runs.
+        h.PrepareFolder();
+        h.bot.core.StartCore();
+        QVERIFY(h.bot.switches.CoreActive);
+        QCOMPARE(h.Messages().back(), std::string("Quorvane core v0.4.0 loaded on Test Server"));
+    }
+
+    // A bot that has stopped itself starts again after the first pause, reported in whole
+    // seconds as it really lasts.
+    void stopByFatalErrorIsFollowedByANewStart() {
+        BotHarness h;
+        h.PrepareFolder();
+        h.bot.core.StartCore();
+        QVERIFY(h.bot.switches.CoreActive);
+        h.bot.switches.FatalError = true;
+        const auto mark = h.Mark();
+        h.bot.masterTimer.Tick();
+        QCOMPARE(h.MessagesSince(mark),
+                 (Messages{"> Fatal error detected, shutting down.", "> Starting again in 10 s"}));
+        QVERIFY(h.bot.restarts.Pending());
+        // The real pause: nothing runs before it has passed.
+        QTest::qWait(200);
+        QCOMPARE(h.MessagesSince(mark).size(), std::size_t(2));
+        // Made short for the rest of the test, the next try comes soon.
+        h.bot.restarts.SetSecondForTests(std::chrono::milliseconds(1));
+        h.bot.restarts.Cancel();
+        h.bot.restarts.Failed();
+        QTRY_VERIFY(!h.bot.switches.FatalError && h.bot.masterTimer.Enabled());
+        QVERIFY(h.bot.switches.CoreActive);
     }
 
     void programInRootFolderGetsNoSecondSeparator() {

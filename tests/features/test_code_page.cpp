@@ -78,12 +78,13 @@ class TestCodePage : public QObject {
         h.PrepareFolder({{"cod_codepage", "windows-9999"}});
         h.bot.core.StartCore();
         const auto messages = h.Messages();
-        QVERIFY(messages.size() >= 2);
-        QCOMPARE(std::vector<std::string>(messages.end() - 2, messages.end()),
+        QVERIFY(messages.size() >= 3);
+        QCOMPARE(std::vector<std::string>(messages.end() - 3, messages.end()),
                  (std::vector<std::string>{
                      "> The error arose at cod_codepage \"windows-9999\", a code page the system "
                      "does not know",
-                     "> An error occurred while loading: 5 Unknown code page (0-1)"}));
+                     "> An error occurred while loading: 5 Unknown code page (0-1)",
+                     "> Starting again in 10 s"}));
         QVERIFY(!h.bot.switches.CoreActive);
     }
 

@@ -12,6 +12,7 @@
 #include "bot/features/CustomCommands.h"
 #include "bot/features/RegexTest.h"
 #include "tests/features/OpenFiles.h"
+#include "tests/features/ShiftedClocks.h"
 #include "tests/support/BotHarness.h"
 
 using namespace quorvane;
@@ -22,8 +23,8 @@ using Commands = std::vector<std::string>;
 
 namespace {
 
-// Seconds from the zero date to a day in 2024: far beyond what 32 bits hold.
-constexpr std::int64_t kSomeDay = 45'400LL * 86'400LL;
+// The monotonic clock's own start, as on a machine that has just booted.
+constexpr std::chrono::steady_clock::time_point kClockStart{};
 
 // A table of one command with the response "yes", and the spare entry.
 std::vector<CustomCommand> OneCommand(const std::string& command) {
@@ -207,7 +208,7 @@ class TestCustomCommands : public QObject {
         QTest::addColumn<QList<int>>("seconds");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QList<bool>>("answered");
-        QTest::newRow("the first command after program start is due even with the longest delay")
+        QTest::newRow("the first command is due even with the longest delay at the clock's start")
             << true << std::numeric_limits<std::int32_t>::max() << QList<int>{0}
             << QStringList{"!info"} << QList<bool>{true};
         QTest::newRow("exactly the delay after the last answer is dropped, one second more is due")
@@ -243,15 +244,15 @@ class TestCustomCommands : public QObject {
         h.bot.loaded.chat_command_min_delay = delay;
         h.bot.serverInfoCache.ServerHostName = "Test Server";
         h.bot.serverInfoCache.RotationList = {"tdm mp_harbor", "sd mp_carentan"};
-        std::int64_t now = 0;
+        std::chrono::steady_clock::time_point now;
         CustomCommands commands(h.bot.chat, h.bot.loaded, h.bot.serverInfoCache, h.bot.codePage,
                                 FixTrailingSlash(h.bot.programFolder()), [&now] { return now; });
         commands.SetCommandTable({{"!info", "Hello %n, next on %s: %m (%g)"}, {}});
         const PlayerRef ann{3, "Ann"};
         Commands expected;
-        std::int64_t lastAnswer = 0;
+        std::optional<std::chrono::steady_clock::time_point> lastAnswer;
         for (qsizetype i = 0; i < seconds.size(); ++i) {
-            now = kSomeDay + seconds[i];
+            now = kClockStart + std::chrono::seconds(seconds[i]);
             commands.HandleCommand(texts[i].toStdString(), ann);
             if (answered[i]) {
                 expected.push_back("say P: Hello Ann, next on Test Server: mp_carentan (sd)");
@@ -260,6 +261,40 @@ class TestCustomCommands : public QObject {
             QCOMPARE(h.Commands(), expected);
             QCOMPARE(commands.LastCommandTime(), lastAnswer);
         }
+    }
+
+    // The delay runs on the monotonic clock, through the bot's own start: the wall clock set
+    // back an hour between two commands silences nothing, and a core start makes the next
+    // command due at once.
+    void delayIgnoresTheWallClockAndRestartsWithTheCore() {
+#if SHIFTED_CLOCKS
+        BotHarness h;
+        WriteBytes(h.Path("customcmd.txt"), "\"!info\",\"yes\"\r\n");
+        h.PrepareFolder({{"chat_command_min_delay", "1"}, { "chat_startup_msg", "0" }});
+        h.bot.core.StartCore();
+        QVERIFY(h.bot.switches.CoreActive);
+        const auto answers = [&h] {
+            const Commands sent = h.Commands();
+            return std::count_if(sent.begin(), sent.end(),
+                                 [](const std::string& c) { return c.ends_with("yes"); });
+        };
+        const PlayerRef ann{3, "Ann"};
+        h.bot.customCommands.HandleCommand("!info", ann);
+        QCOMPARE(answers(), 1);
+        quorvane::test::ShiftWallClock(-std::chrono::hours(1));
+        quorvane::test::PassMonotonicTime(std::chrono::seconds(2));
+        h.bot.customCommands.HandleCommand("!info", ann);
+        QCOMPARE(answers(), 2);
+        h.bot.customCommands.HandleCommand("!info", ann);  // within the delay
+        QCOMPARE(answers(), 2);
+        h.bot.core.StopCore();
+        h.bot.core.StartCore();
+        h.bot.customCommands.HandleCommand("!info", ann);
+        QCOMPARE(answers(), 3);
+        quorvane::test::ShiftWallClock(std::chrono::hours(1));
+#else
+        QSKIP("the clocks can be moved only with glibc on Linux");
+#endif
     }
 
     // Three pairs around a blank line load as three commands and the spare entry; the editor's

@@ -168,15 +168,16 @@ void TestSlotHolders::commandForASlotThatChangedHandsIsDropped_data() {
                "  0:00 J;0;4;Zed\n  0:01 say;0;4;Zed;\x15"
                "darn\n")
         << true
-        << list(
-               {Welcome(4, "Zed"), "mapname", Welcome(4, "Zed"), Warning(4, "Zed"), "clientkick 4"})
+        << list({Welcome(4, "Zed"), "sv_maprotation", "mapname", Welcome(4, "Zed"),
+                 Warning(4, "Zed"), "clientkick 4"})
         << list({});
     QTest::newRow("a player who joined before the bot started is still meant after his rejoin")
         << QByteArray(
                "  4:59 say;0;5;LuckyLuke;\x15"
                "darn\n") +
                QByteArray("  5:00 InitGame: \\mapname\\mp_harbor\n  0:00 J;0;5;^2Lucky^3Luke\n")
-        << false << list({Warning(5, "LuckyLuke"), "clientkick 5", "mapname"}) << list({});
+        << false << list({Warning(5, "LuckyLuke"), "clientkick 5", "sv_maprotation", "mapname"})
+        << list({});
 }
 
 // The bot acts on lines some seconds old; what the log shows further on decides whether the slot

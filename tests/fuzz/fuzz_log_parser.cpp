@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the log line parser. Whatever the input, the parser may only hand out
-// whole fields or report its own error; a handler that fails must end the chunk.
+// whole fields, report an unreadable line on one status-log line, or report a handler's error; a
+// handler that fails must end the chunk.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,12 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool fatalError = false;
     const std::int16_t privateSlots = 4;
-    int reports = 0;
+    int errors = 0;
+    int skipReports = 0;
     bool handlerThrew = false;
     quorvane::LogParser parser(
         [&](const std::string& text) {
-            ++reports;
-            Require(text.rfind("> ParseLine caught an error: ", 0) == 0);
+            // A report is one line of the status log, whatever bytes the log held.
+            Require(text.find_first_of("\r\n") == std::string::npos);
+            if (text.rfind("> Unreadable log line ", 0) == 0) {
+                ++skipReports;
+            } else {
+                ++errors;
+                Require(text.rfind("> ParseLine caught an error: ", 0) == 0);
+            }
         },
         fatalError, privateSlots);
 
@@ -59,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     parser.ParseLine(chunk);
 
-    Require(reports == (fatalError ? 1 : 0));
+    Require(errors == (fatalError ? 1 : 0));
+    // Unreadable lines are reported at most once a minute.
+    Require(skipReports <= 1);
     Require(!handlerThrew || fatalError);
     return 0;
 }

@@ -1,5 +1,5 @@
 // The log line parser against real log lines: what reaches the join, chat and map handlers, which
-// lines stop the bot and with which message, and that nothing after a failing line is handled.
+// lines are skipped and how they are reported, and that a failing handler stops the bot.
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -33,8 +34,9 @@ struct Fixture {
     std::int16_t privateSlots = 0;
     QByteArrayList messages;
     QByteArrayList events;
+    std::chrono::steady_clock::time_point now;
     LogParser parser{[this](const std::string& text) { messages.append(Bytes(text)); }, fatalError,
-                     privateSlots};
+                     privateSlots, [this] { return now; }};
 
     Fixture() {
         parser.Handlers().OnPlayerJoin = [this](const PlayerRef& player) {
@@ -55,6 +57,7 @@ struct Fixture {
 };
 
 const QByteArray kErrorPrefix = "> ParseLine caught an error: ";
+const QByteArray kSkipped = "> Unreadable log line ";
 
 }  // namespace
 
@@ -64,6 +67,7 @@ class TestLogParser : public QObject {
   private Q_SLOTS:
     void parsesChunk_data();
     void parsesChunk();
+    void unreadableLinesAreReportedOnceAMinute();
     void handlerFailureStopsTheChunk_data();
     void handlerFailureStopsTheChunk();
     void checksLinesWithoutHandlers();
@@ -184,39 +188,29 @@ void TestLogParser::parsesChunk_data() {
                "  1:05 Q;0;99999;Bob\n  1:06 J;0;7;Carl\n")
         << QByteArrayList{"join 7 [Carl]"} << none;
 
-    QTest::newRow("a line of spaces only fails in stage 1-1")
-        << QByteArray("    \n") << QByteArrayList{}
-        << kErrorPrefix + "9 Subscript out of range (1-1)";
-    QTest::newRow("a line with an empty field 0 fails in stage 1-1")
-        << QByteArray("  ;0;3;Bob\n") << QByteArrayList{}
-        << kErrorPrefix + "9 Subscript out of range (1-1)";
-    QTest::newRow("a line of one word fails in stage 1-2")
+    QTest::newRow("a line of spaces only is skipped")
+        << QByteArray("    \n") << QByteArrayList{} << kSkipped + "1 skipped:     ";
+    QTest::newRow("a line with an empty field 0 is skipped")
+        << QByteArray("  ;0;3;Bob\n") << QByteArrayList{} << kSkipped + "1 skipped:   ;0;3;Bob";
+    QTest::newRow("console output of one word is skipped")
         << QByteArray("J;160913;10;PlayerName\n") << QByteArrayList{}
-        << kErrorPrefix + "9 Subscript out of range (1-2)";
-    QTest::newRow("the tail of a half-written line fails in stage 1-2")
-        << QByteArray("1000:48\n") << QByteArrayList{}
-        << kErrorPrefix + "9 Subscript out of range (1-2)";
-    QTest::newRow("a join with two fields fails")
-        << QByteArray("  0:05 J;3\n") << QByteArrayList{}
-        << kErrorPrefix + "9 Subscript out of range (1-2)";
-    QTest::newRow("a say with four fields fails")
-        << QByteArray("  1:09 say;0;2;Stranger-KAB\n") << QByteArrayList{}
-        << kErrorPrefix + "9 Subscript out of range (1-2)";
-    QTest::newRow("a sayteam with four fields fails")
+        << kSkipped + "1 skipped: J;160913;10;PlayerName";
+    QTest::newRow("a join with two fields is skipped")
+        << QByteArray("  0:05 J;3\n") << QByteArrayList{} << kSkipped + "1 skipped:   0:05 J;3";
+    QTest::newRow("a say with four fields is skipped, the lines around it are read")
+        << QByteArray("  4:04 J;0;0;Laka\n  1:09 say;0;2;Stranger-KAB\n 40:16 say;0;0;Mikael;hi\n")
+        << QByteArrayList{"join 0 [Laka]", "chat 0 [Mikael] [hi]"}
+        << kSkipped + "2 skipped:   1:09 say;0;2;Stranger-KAB";
+    QTest::newRow("a sayteam with four fields is skipped without its CR")
         << QByteArray(" 81:49 sayteam;0;6;Max\r\n") << QByteArrayList{}
-        << kErrorPrefix + "9 Subscript out of range (1-2)";
-    QTest::newRow("a join slot that is not a number fails")
-        << QByteArray("  0:05 J;0;three;Bob\n") << QByteArrayList{}
-        << kErrorPrefix + "13 Type mismatch (1-2)";
-    QTest::newRow("a guid-less join slot that is not a number fails")
-        << QByteArray("  0:05 J;abc;Bob\n") << QByteArrayList{}
-        << kErrorPrefix + "13 Type mismatch (1-2)";
-    QTest::newRow("a chat slot beyond 16 bits fails")
-        << QByteArray("  1:09 say;0;32768;Bob;hi\n") << QByteArrayList{}
-        << kErrorPrefix + "6 Overflow (1-2)";
-    QTest::newRow("a failing line drops the rest of the chunk")
-        << QByteArray("  4:04 J;0;0;Laka\nwriting\n 40:16 say;0;0;Mikael;stats?\n")
-        << QByteArrayList{"join 0 [Laka]"} << kErrorPrefix + "9 Subscript out of range (1-2)";
+        << kSkipped + "1 skipped:  81:49 sayteam;0;6;Max";
+    QTest::newRow("slots that are not 16-bit numbers are skipped, empty lines counted")
+        << QByteArray("\n  0:05 J;0;three;Bob\n  0:05 J;abc;Bob\n  1:09 say;0;32768;Bob;hi\n")
+        << QByteArrayList{} << kSkipped + "2 skipped:   0:05 J;0;three;Bob";
+    QTest::newRow("binary garbage shows its control bytes, 80 bytes at most")
+        << QByteArray("\x01\x1a\x1b\x7f\x00\xff", 6) + QByteArray(100, 'x') + "\n"
+        << QByteArrayList{}
+        << kSkipped + "1 skipped: ^A^Z\\x1B\\x7F\\x00\xff" + QByteArray(74, 'x');
 }
 
 void TestLogParser::parsesChunk() {
@@ -229,7 +223,22 @@ void TestLogParser::parsesChunk() {
 
     QCOMPARE(f.events, events);
     QCOMPARE(f.messages, error.isEmpty() ? QByteArrayList{} : QByteArrayList{error});
-    QCOMPARE(f.fatalError, !error.isEmpty());
+    QVERIFY(!f.fatalError);
+}
+
+// A log full of garbage does not flood the status log: one report a minute, the line numbers
+// counted on.
+void TestLogParser::unreadableLinesAreReportedOnceAMinute() {
+    Fixture f;
+    f.Parse("garbage\n  0:01 J;0;1;Ann\nmore\n");
+    f.now += std::chrono::seconds(59);
+    f.Parse("still\n");
+    f.now += std::chrono::seconds(1);
+    f.Parse("again\n");
+    QCOMPARE(f.messages,
+             (QByteArrayList{kSkipped + "1 skipped: garbage", kSkipped + "5 skipped: again"}));
+    QCOMPARE(f.events, QByteArrayList{"join 1 [Ann]"});
+    QVERIFY(!f.fatalError);
 }
 
 void TestLogParser::handlerFailureStopsTheChunk_data() {
@@ -262,7 +271,7 @@ void TestLogParser::handlerFailureStopsTheChunk() {
 }
 
 void TestLogParser::checksLinesWithoutHandlers() {
-    // Features not plugged in yet change nothing about which lines stop the bot.
+    // Features not plugged in yet change nothing about which lines are skipped.
     bool fatalError = false;
     const std::int16_t privateSlots = 0;
     QByteArrayList messages;
@@ -272,8 +281,8 @@ void TestLogParser::checksLinesWithoutHandlers() {
     parser.ParseLine(" 57:06 J;0;3;Jinxen\n 40:16 say;0;0;Mikael;stats?\n 30:10 ShutdownGame:\n");
     QVERIFY(!fatalError);
     parser.ParseLine(" 40:16 say;0;x;Mikael;stats?\n");
-    QVERIFY(fatalError);
-    QCOMPARE(messages, QByteArrayList{kErrorPrefix + "13 Type mismatch (1-2)"});
+    QVERIFY(!fatalError);
+    QCOMPARE(messages, QByteArrayList{kSkipped + "4 skipped:  40:16 say;0;x;Mikael;stats?"});
 }
 
 void TestLogParser::readsRealLogWithoutError() {

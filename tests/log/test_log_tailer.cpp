@@ -113,8 +113,10 @@ class TestLogTailer : public QObject {
         QCOMPARE(r.chats, (Messages{"rotated", "after"}));
     }
 
-    void deletedLogStopsTheBot() {
+    // A deleted log stops the bot; it starts again by itself once the log is back.
+    void deletedLogStopsTheBotUntilItIsBack() {
         Running r("");
+        r.h.bot.restarts.SetSecondForTests(std::chrono::milliseconds(2));
         std::filesystem::remove(r.h.Path("games_mp.log"));
         const auto mark = r.h.Mark();
         r.h.bot.masterTimer.Tick();
@@ -122,9 +124,17 @@ class TestLogTailer : public QObject {
                  Messages{"> GetFileSize got an error: 53 File not found"});
         QVERIFY(r.h.bot.switches.FatalError);
         r.h.bot.masterTimer.Tick();
-        QCOMPARE(r.h.Messages().back(), std::string("> Fatal error detected, shutting down."));
+        QCOMPARE(r.h.MessagesSince(mark),
+                 (Messages{"> GetFileSize got an error: 53 File not found",
+                           "> Fatal error detected, shutting down.", "> Starting again in 10 s"}));
         QVERIFY(!r.h.bot.masterTimer.Enabled());
-        QVERIFY(r.h.bot.switches.CoreActive);  // only Apply brings the bot back
+        QTRY_VERIFY(r.h.bot.restarts.NextPauseSeconds() >= 40);  // tries failed meanwhile
+        WriteBytes(r.h.Path("games_mp.log"), "");
+        QTRY_VERIFY(r.h.bot.switches.CoreActive && !r.h.bot.switches.FatalError);
+        QVERIFY(r.h.bot.masterTimer.Enabled());
+        r.Append(SayLine("back"));
+        r.h.bot.masterTimer.Tick();
+        QCOMPARE(r.chats, Messages{"back"});
     }
 
     // A log the bot may not read is an access problem for the admin to fix, not a missing file.
@@ -148,13 +158,42 @@ class TestLogTailer : public QObject {
         QVERIFY(r.h.bot.switches.FatalError);
     }
 
-    void unreadableCompleteLineStopsTheBotAtTheNextTick() {
+    void unreadableLineIsSkippedAndReadingGoesOn() {
         Running r("");
-        r.Append("  1:00 say;1;2\n");
+        r.Append("  1:00 say;1;2\n" + SayLine("after"));
         r.h.bot.masterTimer.Tick();
-        QVERIFY(r.h.Messages().back().starts_with("> ParseLine caught an error: "));
         r.h.bot.masterTimer.Tick();
-        QCOMPARE(r.h.Messages().back(), std::string("> Fatal error detected, shutting down."));
+        QCOMPARE(r.h.Messages().back(),
+                 std::string("> Unreadable log line 1 skipped:   1:00 say;1;2"));
+        QCOMPARE(r.chats, Messages{"after"});
+        QVERIFY(!r.h.bot.switches.FatalError);
+        QVERIFY(r.h.bot.masterTimer.Enabled());
+    }
+
+    // Cut in place (same file) and written past its old size before the next poll: the size
+    // alone looks like growth, but the bytes read last are gone, so the file is read from its
+    // start instead of from the old size, mid-line.
+    void logCutInPlaceAndRefilledIsReadFromItsStart_data() {
+        QTest::addColumn<int>("sizeAtStart");
+        QTest::newRow("a log longer than the bytes compared") << 5000;
+        QTest::newRow("a log shorter than the bytes compared") << 20;
+    }
+    void logCutInPlaceAndRefilledIsReadFromItsStart() {
+        QFETCH(int, sizeAtStart);
+        Running r(Filler(static_cast<std::size_t>(sizeAtStart)));
+        r.Append(SayLine("before"));
+        r.h.bot.masterTimer.Tick();
+        std::filesystem::resize_file(r.h.Path("games_mp.log"), 0);
+        r.Append(SayLine("refilled", static_cast<std::size_t>(sizeAtStart) + 100) +
+                 SayLine("second"));
+        r.h.bot.masterTimer.Tick();
+        QCOMPARE(r.chats, (Messages{"before", "refilled", "second"}));
+        r.Append(SayLine("next"));
+        r.h.bot.masterTimer.Tick();
+        QCOMPARE(r.chats, (Messages{"before", "refilled", "second", "next"}));
+        for (const std::string& message : r.h.Messages()) {
+            QVERIFY2(!message.starts_with("> Unreadable"), message.c_str());
+        }
     }
 
     void realTimerPollsTheLog() {

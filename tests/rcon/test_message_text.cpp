@@ -145,8 +145,10 @@ class TestMessageText : public QObject {
             << "map mp_a map mp_b" << QStringList{"tdm mp_a", "tdm mp_b"};
         QTest::newRow("one map keyword, several maps")
             << "map mp_a mp_b" << QStringList{"tdm mp_a", "tdm mp_b"};
-        QTest::newRow("two spaces after map give an empty map")
-            << "map  mp_a" << QStringList{"tdm ", "tdm mp_a"};
+        QTest::newRow("two blanks in a row separate words as one")
+            << "map  mp_a \t map mp_b" << QStringList{"tdm mp_a", "tdm mp_b"};
+        QTest::newRow("blanks at either end make no empty map")
+            << "  gametype sd map mp_a mp_b " << QStringList{"sd mp_a", "sd mp_b"};
         QTest::newRow("only a game type gives one empty entry") << "gametype sd" << QStringList{""};
         QTest::newRow("read up to the first caret")
             << "map mp_a^7 map mp_b" << QStringList{"tdm mp_a"};

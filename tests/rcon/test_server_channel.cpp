@@ -121,8 +121,10 @@ class TestServerChannel : public QObject {
         QCOMPARE(h.bot.switches.FatalError, fatal);
         QVERIFY(h.window.cmdApply().isEnabled());
         if (!active && fatal && !message.startsWith("> An error")) {
-            QCOMPARE(messages.back(),
-                     std::string("> Quorvane cannot continue because a previous error occurred"));
+            QVERIFY(messages.size() >= 2);
+            QCOMPARE(Messages(messages.end() - 2, messages.end()),
+                     (Messages{"> Quorvane cannot continue because a previous error occurred",
+                               "> Starting again in 10 s"}));
         }
         if (settings == "game_pb=1") {
             QVERIFY(!h.bot.loaded.game_pb);
@@ -160,7 +162,8 @@ class TestServerChannel : public QObject {
                                     "  3:10 ExitLevel: executed\n  3:10 ShutdownGame:\n"
                                     "  0:00 InitGame: \\g_gametype\\sd\\mapname\\mp_carentan\n");
         h.bot.masterTimer.Tick();
-        QCOMPARE(h.Commands(), (Messages{"mapname", "mapname", "mapname"}));
+        // The map start reads the rotation again, before the map is looked up in it.
+        QCOMPARE(h.Commands(), (Messages{"mapname", "mapname", "sv_maprotation", "mapname"}));
         QCOMPARE(h.bot.serverInfoCache.CurrentMapIndex, std::int16_t(0));
     }
 
@@ -206,7 +209,9 @@ class TestServerChannel : public QObject {
                  message.isEmpty() ? Messages{} : Messages{message.toStdString()});
     }
 
-    void blankRotationStaysOffAcrossRestarts() {
+    // A rotation that could not be used comes back at the next core start or map start, and one
+    // changed on the server is current from the next map on.
+    void rotationComesBackAtTheNextStartOrMap() {
         BotHarness h;
         h.PrepareFolder();
         h.server.OnCommand("sv_maprotation", VariableReply("sv_maprotation", "  "));
@@ -215,8 +220,34 @@ class TestServerChannel : public QObject {
         h.bot.core.StopCore();
         h.server.OnCommand("sv_maprotation", VariableReply("sv_maprotation", "map mp_a map mp_b"));
         h.bot.core.StartCore();
+        QVERIFY(h.bot.serverInfoCache.RotationKnown);
+        QCOMPARE(h.bot.serverInfoCache.RotationList, (Messages{"tdm mp_a", "tdm mp_b"}));
+
+        // An unreadable answer at a map end turns it off; the next map start reads it again,
+        // as the admin has changed it meanwhile.
+        const auto mapLines = [&h](const std::string& lines) {
+            quorvane::test::AppendBytes(h.Path("games_mp.log"), lines);
+            h.bot.masterTimer.Tick();
+        };
+        h.server.OnCommand("mapname", FakeGameServer::Reply("garbage"));
+        mapLines("  3:10 ExitLevel: executed\n");
         QVERIFY(!h.bot.serverInfoCache.RotationKnown);
-        QVERIFY(h.bot.serverInfoCache.RotationList.empty());
+        h.server.OnCommand("mapname", VariableReply("mapname", "mp_c"));
+        h.server.OnCommand("sv_maprotation",
+                           VariableReply("sv_maprotation", "gametype sd map mp_b mp_c"));
+        mapLines("  0:00 InitGame: \\g_gametype\\sd\\mapname\\mp_c\n");
+        QVERIFY(h.bot.serverInfoCache.RotationKnown);
+        QCOMPARE(h.bot.serverInfoCache.RotationList, (Messages{"sd mp_b", "sd mp_c"}));
+        QCOMPARE(h.bot.serverInfoCache.CurrentMapIndex, std::int16_t(1));
+
+        // A map start whose rotation query goes unanswered keeps the list it had.
+        h.bot.gateway.SetReplyTimeoutForTests(100);
+        h.server.OnCommand("sv_maprotation", FakeGameServer::Silence());
+        h.server.OnCommand("mapname", VariableReply("mapname", "mp_b"));
+        mapLines("  0:00 InitGame: \\g_gametype\\sd\\mapname\\mp_b\n");
+        QVERIFY(h.bot.serverInfoCache.RotationKnown);
+        QCOMPARE(h.bot.serverInfoCache.RotationList, (Messages{"sd mp_b", "sd mp_c"}));
+        QCOMPARE(h.bot.serverInfoCache.CurrentMapIndex, std::int16_t(0));
     }
 
     void chatAndKickCommands_data() {

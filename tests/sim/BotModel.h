@@ -1,9 +1,10 @@
 #pragma once
 // What the bot should have sent for what it read: for each tick of a SimBot, the commands that the
 // log lines of that tick call for, in order (a greeting per join, a warning and a kick per swear,
-// the next map per !nextmap, a mapname query per map line), then the broadcast when the tick
-// count says so. Compared with what the simulator received, tick by tick; the kicks are also
-// checked on the simulator's side: the swearer, and nobody else, left the game.
+// the next map per !nextmap, a mapname query per map line and a rotation query before it at a map
+// start), then the broadcast when the tick count says so. Compared with what the simulator
+// received, tick by tick; the kicks are also checked on the simulator's side: the swearer, and
+// nobody else, left the game.
 //
 // A private line or a kick goes out only while the slot still holds the player the line named, as
 // far as the log shows when it is sent: the lines of the tick, and the quit lines of the kicks
@@ -136,6 +137,10 @@ class BotModel {
                     case sim::LineKind::ExitLevel:
                     case sim::LineKind::ShutdownGame: {
                         ++seen.mapLines;
+                        // A map start reads the rotation again before the map name.
+                        if (event.kind == sim::LineKind::InitGame) {
+                            expected.push_back("sv_maprotation");
+                        }
                         expected.push_back("mapname");
                         // The bot takes the map from the answer, when one came.
                         const std::size_t request = tick.firstRequest + expected.size() - 1;

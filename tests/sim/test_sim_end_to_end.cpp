@@ -107,9 +107,9 @@ void TestSimEndToEnd::minutesOfPlayAreAnsweredExactly_data() {
 
 // Six minutes of play, three map changes: every join greeted, every swearer warned and kicked,
 // every !nextmap answered with the map after the current one, a broadcast on every sixth tick,
-// a mapname query per map line, and nothing else. With fast slot turnover the greetings are
-// private, and a private line or kick whose slot has changed hands by the time it is sent is
-// dropped: none reaches another player.
+// a mapname query per map line (and a rotation query at a map start), and nothing else. With fast
+// slot turnover the greetings are private, and a private line or kick whose slot has changed hands
+// by the time it is sent is dropped: none reaches another player.
 void TestSimEndToEnd::minutesOfPlayAreAnsweredExactly() {
     QFETCH(int, game);
     QFETCH(bool, punkBuster);
