@@ -43,6 +43,10 @@ bool IsBadPassword(std::string_view text) {
            lowered.find("invalid password.") != std::string::npos;
 }
 
+bool ReplyMayGoOn(std::string_view datagramText) {
+    return datagramText.empty() || datagramText.size() >= kReplyRoom / 2;
+}
+
 std::int32_t SelectTimeOut(std::int32_t requested) {
     return (requested < 100 || requested > 5000) ? kDefaultTimeOutMs : requested;
 }

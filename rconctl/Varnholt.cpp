@@ -63,7 +63,8 @@ Varnholt::Varnholt(QWidget* parent)
       mSock(new QUdpSocket(this)),
       Rcon_Timer(new QTimer(this)),
       StatusSock_Timer(new QTimer(this)),
-      CleanUP_Timer(new QTimer(this)) {
+      CleanUP_Timer(new QTimer(this)),
+      QuietGap_Timer(new QTimer(this)) {
     setObjectName(QStringLiteral("Varnholt"));
     rSock->setObjectName(QStringLiteral("rSock"));
     mSock->setObjectName(QStringLiteral("mSock"));
@@ -78,6 +79,8 @@ Varnholt::Varnholt(QWidget* parent)
     StatusSock_Timer->setInterval(1500);
     StatusSock_Timer->setTimerType(Qt::PreciseTimer);
     CleanUP_Timer->setInterval(10000);
+    QuietGap_Timer->setSingleShot(true);
+    QuietGap_Timer->setTimerType(Qt::PreciseTimer);
 
     connect(rSock, &QUdpSocket::readyRead, this, &Varnholt::OnRSockReadyRead);
     connect(rSock, &QUdpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
@@ -94,6 +97,7 @@ Varnholt::Varnholt(QWidget* parent)
     connect(Rcon_Timer, &QTimer::timeout, this, &Varnholt::OnRconTimer);
     connect(StatusSock_Timer, &QTimer::timeout, this, &Varnholt::OnStatusSockTimer);
     connect(CleanUP_Timer, &QTimer::timeout, this, &Varnholt::OnCleanUpTimer);
+    connect(QuietGap_Timer, &QTimer::timeout, this, &Varnholt::OnQuietGapTimer);
 
     setFixedSize(kSidePixels, kSidePixels);
     sockStartup();
@@ -184,9 +188,13 @@ std::string Varnholt::sendRcon(const std::string& sckRemoteHost, std::int32_t sc
         const Clock::time_point start = Clock::now();  // 1
         replyBuffer.clear();                           // 2
         awaitingReply = true;
-        // A time-out still running from an earlier exchange (one that ended by rconBreak, the
-        // 5000 ms limit, or a reply before its timer started) must not fire in the pump below.
+        replyStarted_ = false;
+        replyDeadline_ = start + kWaitCap;
+        // A time-out or quiet gap still running from an earlier exchange (one that ended by
+        // rconBreak, the 5000 ms limit, or a reply before its timer started) must not fire in the
+        // pump below.
         Rcon_Timer->stop();
+        QuietGap_Timer->stop();
         sockStartup();  // 3
         // 4
         if (!Aim(rSock, sckRemoteHost, sckRemotePort, rTarget_)) {
@@ -200,15 +208,23 @@ std::string Varnholt::sendRcon(const std::string& sckRemoteHost, std::int32_t sc
         if (!self) {
             return std::string(kRconError);
         }
-        Rcon_Timer->setInterval(SelectTimeOut(sckTimeOut));  // 6
-        Rcon_Timer->start();
+        const std::int32_t timeOut = SelectTimeOut(sckTimeOut);  // 6
+        replyDeadline_ =
+            std::min(replyDeadline_, Clock::now() + std::chrono::milliseconds(timeOut));
+        Rcon_Timer->setInterval(timeOut);
+        if (!(awaitingReply && replyStarted_)) {  // a reply being read has no time-out left
+            Rcon_Timer->start();
+        }
         // 7: wait in a nested event loop. It sleeps until an event comes; the handlers that end
-        // the wait (reply, time-out, socket error, rconBreak, a call that took the exchange
-        // over) quit it, and its own deadline wakes it for the 5000 ms limit.
+        // the wait (the reply's quiet gap, time-out, socket error, rconBreak, a call that took
+        // the exchange over) quit it, and its own deadline wakes it for the 5000 ms limit.
         while (awaitingReply) {
             const Clock::duration elapsed = Clock::now() - start;
             if (elapsed > kWaitCap) {
-                replyBuffer = std::string(kRconTimeout);
+                if (!replyStarted_) {
+                    replyBuffer = std::string(kRconTimeout);
+                }
+                QuietGap_Timer->stop();
                 awaitingReply = false;
                 break;
             }
@@ -233,9 +249,8 @@ std::string Varnholt::sendRcon(const std::string& sckRemoteHost, std::int32_t sc
         return result;
     } catch (...) {
         if (self) {
-            awaitingReply = false;
             rSock->close();
-            Wake();
+            EndReply();
         }
         return std::string(kRconError);
     }
@@ -253,31 +268,55 @@ void Varnholt::OnRSockReadyRead() {
         bool fromTarget = false;
         if (!ReadDatagram(rSock, rTarget_, text, fromTarget)) {
             replyBuffer = std::string(kRconError);
-            awaitingReply = false;
             rSock->close();
-            Wake();
+            EndReply();
             return;
         }
         if (!fromTarget) {
             continue;  // not from the server the request went to: dropped unread
         }
-        Rcon_Timer->stop();
+        if (!awaitingReply) {
+            // Late, or behind a reply that has ended (the wait may not have taken its result
+            // yet): part of no reply, and the status answer that shares the buffer must not see it.
+            continue;
+        }
         text = StripReplyHeaders(text);
+        // A reply datagram of the waiting exchange: the time-out is over, and the reply is read
+        // until it cannot go on or has been quiet for the gap.
+        Rcon_Timer->stop();
+        replyStarted_ = true;
         replyBuffer += text;
+        const Clock::duration left = replyDeadline_ - Clock::now();
         if (IsBadPassword(text)) {
             replyBuffer = std::string(kRconBadPass);
+            EndReply();
+        } else if (!ReplyMayGoOn(text) || left <= Clock::duration::zero()) {
+            EndReply();
+        } else {
+            const auto gap = std::min<Clock::duration>(kQuietGap, left);
+            QuietGap_Timer->start(
+                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(gap).count()));
         }
-        awaitingReply = false;
     }
+}
+
+void Varnholt::EndReply() {
+    QuietGap_Timer->stop();
+    awaitingReply = false;
     Wake();
+}
+
+void Varnholt::OnQuietGapTimer() {
+    if (awaitingReply && replyStarted_) {
+        EndReply();
+    }
 }
 
 void Varnholt::OnRSockError() {
     Rcon_Timer->stop();
     replyBuffer = std::string(kRconError);
     rSock->close();
-    awaitingReply = false;
-    Wake();
+    EndReply();
 }
 
 void Varnholt::OnRconTimer() {
@@ -288,13 +327,11 @@ void Varnholt::OnRconTimer() {
         return;
     }
     replyBuffer = std::string(kRconTimeout);
-    awaitingReply = false;
-    Wake();
+    EndReply();
 }
 
 void Varnholt::rconBreak() noexcept {
-    awaitingReply = false;
-    Wake();
+    EndReply();
 }
 
 void Varnholt::OnCleanUpTimer() {

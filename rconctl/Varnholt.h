@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -65,6 +66,9 @@ class Varnholt : public QWidget {
     void OnRSockReadyRead();
     void OnRSockError();
     void OnRconTimer();
+    void OnQuietGapTimer();
+    // Ends the wait of sendRcon: its result is what replyBuffer holds.
+    void EndReply();
     void OnMSockReadyRead();
     void OnMSockError();
     void OnStatusSockTimer();
@@ -81,9 +85,16 @@ class Varnholt : public QWidget {
     QTimer* Rcon_Timer;
     QTimer* StatusSock_Timer;
     QTimer* CleanUP_Timer;
+    // Runs while a reply is being read and may go on: the reply ends when it fires.
+    QTimer* QuietGap_Timer;
 
     std::string replyBuffer;
     bool awaitingReply = false;
+    // Set by the first reply datagram of the waiting sendRcon: from then on the reply is read
+    // until a quiet gap, and the 5000 ms limit ends the wait with what has come.
+    bool replyStarted_ = false;
+    // The time-out and the 5000 ms limit, whichever comes first: a quiet gap never runs past it.
+    std::chrono::steady_clock::time_point replyDeadline_;
 
     Target rTarget_;
     Target mTarget_;

@@ -77,12 +77,24 @@ void TestSimEndToEnd::minutesOfPlayAreAnsweredExactly_data() {
     QTest::addColumn<int>("game");
     QTest::addColumn<bool>("punkBuster");
     QTest::addColumn<uint>("seed");
+    QTest::addColumn<QByteArray>("rotation");  // empty: the game's own
     QTest::newRow("Call of Duty without PunkBuster: the game's own kick")
-        << static_cast<int>(sim::Game::Cod1) << false << 21u;
+        << static_cast<int>(sim::Game::Cod1) << false << 21u << QByteArray();
     QTest::newRow("United Offensive with PunkBuster kicks")
-        << static_cast<int>(sim::Game::UnitedOffensive) << true << 22u;
+        << static_cast<int>(sim::Game::UnitedOffensive) << true << 22u << QByteArray();
     QTest::newRow("Call of Duty 2 with PunkBuster kicks")
-        << static_cast<int>(sim::Game::Cod2) << true << 23u;
+        << static_cast<int>(sim::Game::Cod2) << true << 23u << QByteArray();
+    // Its reply comes in three datagrams, the first one the header alone.
+    QByteArray longRotation = "gametype sd";
+    for (int i = 0;; ++i) {
+        const QByteArray entry = " map mp_custom_" + QByteArray::number(i);
+        if (longRotation.size() + entry.size() > 1023) {
+            break;
+        }
+        longRotation += entry;
+    }
+    QTest::newRow("Call of Duty 2 with a map rotation of 1,021 characters")
+        << static_cast<int>(sim::Game::Cod2) << true << 24u << longRotation;
 }
 
 // Six minutes of play, three map changes: every join greeted, every swearer warned and kicked,
@@ -92,9 +104,12 @@ void TestSimEndToEnd::minutesOfPlayAreAnsweredExactly() {
     QFETCH(int, game);
     QFETCH(bool, punkBuster);
     QFETCH(uint, seed);
+    QFETCH(QByteArray, rotation);
     BotSetup setup;
     setup.punkBusterKicks = punkBuster;
-    SimBot s(Scripted(static_cast<sim::Game>(game), seed, punkBuster), setup);
+    sim::SimOptions options = Scripted(static_cast<sim::Game>(game), seed, punkBuster);
+    options.rotation = rotation.toStdString();
+    SimBot s(options, setup);
     s.sim->AdvanceTo(30s);  // players there before the bot starts
     s.Start();
     QCOMPARE(s.Commands(0, s.startRequests),
