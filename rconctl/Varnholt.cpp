@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "platform/Twips.h"
 #include "rconctl/RconProtocol.h"
@@ -25,6 +26,9 @@ using Clock = std::chrono::steady_clock;
 
 // The control keeps its size at 520 x 520 twips.
 const int kSidePixels = platform::TwipsToPixels(520);
+
+// The largest UDP datagram over IPv4.
+constexpr qint64 kMaxDatagram = 65507;
 
 // A failure inside sendRcon or getStatus; caught there and turned into "RCON_ERROR".
 struct ExchangeFailed {};
@@ -152,20 +156,39 @@ bool Varnholt::Aim(QUdpSocket* sock, const std::string& host, std::int32_t port,
     return sock->state() == QAbstractSocket::ConnectedState;
 }
 
+bool Varnholt::AimCommandSocket(const std::string& host, std::int32_t port) {
+    const bool reusable = std::exchange(rSockReusable_, false);
+    if (reusable && rSock->state() == QAbstractSocket::ConnectedState && port == rTarget_.port) {
+        // A host given as an address needs no resolving when it is the one of the last command.
+        const QHostAddress address = !rHostAddressText_.empty() && host == rHostAddressText_
+                                         ? rTarget_.address
+                                         : Resolve(host);
+        if (!address.isNull() && address == rTarget_.address) {
+            // Left over from an earlier exchange (a server that answered twice): never a reply
+            // to this one.
+            while (rSock->hasPendingDatagrams()) {
+                rSock->readDatagram(nullptr, 0);
+            }
+            return true;
+        }
+    }
+    const bool aimed = Aim(rSock, host, port, rTarget_);
+    rHostAddressText_ =
+        aimed && QHostAddress(QString::fromLatin1(host)) == rTarget_.address ? host : std::string();
+    return aimed;
+}
+
 bool Varnholt::ReadDatagram(QUdpSocket* sock, const Target& target, std::string& text,
                             bool& fromTarget) {
-    const qint64 size = sock->pendingDatagramSize();
-    if (size < 0) {
-        return false;
-    }
-    std::string data(static_cast<std::size_t>(size), '\0');
+    // Room for the largest datagram, so that reading needs no question about its size first.
+    datagram_.resize(kMaxDatagram);
     QHostAddress sender;
     quint16 senderPort = 0;
-    const qint64 read = sock->readDatagram(data.data(), size, &sender, &senderPort);
+    const qint64 read = sock->readDatagram(datagram_.data(), kMaxDatagram, &sender, &senderPort);
     if (read < 0) {
         return false;
     }
-    data.resize(static_cast<std::size_t>(read));
+    std::string data(datagram_.data(), static_cast<std::size_t>(read));
     fromTarget = senderPort == target.port &&
                  sender.isEqual(target.address, QHostAddress::ConvertV4MappedToIPv4);
     text = std::move(data);
@@ -197,22 +220,27 @@ std::string Varnholt::sendRcon(const std::string& sckRemoteHost, std::int32_t sc
         QuietGap_Timer->stop();
         sockStartup();  // 3
         // 4
-        if (!Aim(rSock, sckRemoteHost, sckRemotePort, rTarget_)) {
+        if (!AimCommandSocket(sckRemoteHost, sckRemotePort)) {
             throw ExchangeFailed{};
         }
         const QByteArray request = ToBytes(BuildRequest(RemotePass, RconCommand));
         if (rSock->write(request) != request.size()) {
             throw ExchangeFailed{};
         }
-        QCoreApplication::processEvents();  // 5
-        if (!self) {
-            return std::string(kRconError);
+        // A server on this machine has often answered by now: its reply is read at once, and a
+        // whole one needs no pass of the event loop.
+        OnRSockReadyRead();
+        if (awaitingReply) {
+            QCoreApplication::processEvents();  // 5
+            if (!self) {
+                return std::string(kRconError);
+            }
         }
         const std::int32_t timeOut = SelectTimeOut(sckTimeOut);  // 6
         replyDeadline_ =
             std::min(replyDeadline_, Clock::now() + std::chrono::milliseconds(timeOut));
         Rcon_Timer->setInterval(timeOut);
-        if (!(awaitingReply && replyStarted_)) {  // a reply being read has no time-out left
+        if (awaitingReply && !replyStarted_) {  // no time-out for a reply that has come
             Rcon_Timer->start();
         }
         // 7: wait in a nested event loop. It sleeps until an event comes; the handlers that end
@@ -245,7 +273,9 @@ std::string Varnholt::sendRcon(const std::string& sckRemoteHost, std::int32_t sc
             waits_.erase(std::find(waits_.begin(), waits_.end(), &loop));
         }
         std::string result = replyBuffer;  // 8
-        CleanUP_Timer->start();            // 9
+        if (!CleanUP_Timer->isActive()) {  // 9: a running clean-up keeps its ten seconds
+            CleanUP_Timer->start();
+        }
         return result;
     } catch (...) {
         if (self) {
@@ -257,16 +287,18 @@ std::string Varnholt::sendRcon(const std::string& sckRemoteHost, std::int32_t sc
 }
 
 void Varnholt::OnRSockReadyRead() {
-    if (!rSock->hasPendingDatagrams()) {
-        // A connected UDP socket that turns readable without a datagram carries an error (the
-        // server's "port unreachable"); Qt has consumed the error code itself.
-        OnRSockError();
-        return;
-    }
-    while (rSock->hasPendingDatagrams()) {
+    // One datagram after another while a reply is awaited. Between exchanges one is read per
+    // signal, and Qt signals again while more wait.
+    do {
         std::string text;
         bool fromTarget = false;
         if (!ReadDatagram(rSock, rTarget_, text, fromTarget)) {
+            if (rSock->error() == QAbstractSocket::TemporaryError) {
+                return;  // nothing to read after all
+            }
+            // A connected UDP socket reports the server's "port unreachable" by failing the read,
+            // as any other socket error.
+            Rcon_Timer->stop();
             replyBuffer = std::string(kRconError);
             rSock->close();
             EndReply();
@@ -289,15 +321,17 @@ void Varnholt::OnRSockReadyRead() {
         const Clock::duration left = replyDeadline_ - Clock::now();
         if (IsBadPassword(text)) {
             replyBuffer = std::string(kRconBadPass);
-            EndReply();
-        } else if (!ReplyMayGoOn(text) || left <= Clock::duration::zero()) {
+            EndWholeReply();
+        } else if (!ReplyMayGoOn(text)) {
+            EndWholeReply();
+        } else if (left <= Clock::duration::zero()) {
             EndReply();
         } else {
             const auto gap = std::min<Clock::duration>(kQuietGap, left);
             QuietGap_Timer->start(
                 static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(gap).count()));
         }
-    }
+    } while (awaitingReply && rSock->hasPendingDatagrams());
 }
 
 void Varnholt::EndReply() {
@@ -306,9 +340,19 @@ void Varnholt::EndReply() {
     Wake();
 }
 
+void Varnholt::EndWholeReply() {
+    rSockReusable_ = true;
+    EndReply();
+}
+
 void Varnholt::OnQuietGapTimer() {
     if (awaitingReply && replyStarted_) {
-        EndReply();
+        // A gap cut short by the time-out may leave the rest of the reply on its way.
+        if (Clock::now() < replyDeadline_) {
+            EndWholeReply();
+        } else {
+            EndReply();
+        }
     }
 }
 

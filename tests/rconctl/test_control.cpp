@@ -84,6 +84,9 @@ class TestControl : public QObject {
     void aDatagramAfterTheQuietGapIsNotPartOfTheReply_data();
     void aDatagramAfterTheQuietGapIsNotPartOfTheReply();
     void aLateDatagramIsDroppedByTheNextExchange();
+    void theSocketIsKeptBetweenCommandsToOneServer();
+    void nothingFromAnEarlierExchangeIsTheNextReply_data();
+    void nothingFromAnEarlierExchangeIsTheNextReply();
     void spoofedDatagramsAreIgnored_data();
     void spoofedDatagramsAreIgnored();
     void hostEventsRunDuringTheWait();
@@ -432,6 +435,45 @@ void TestControl::aLateDatagramIsDroppedByTheNextExchange() {
     QCOMPARE(host.SendRcon(server, "pw", "long"), std::string("one\n"));
     QTest::qWait(250);  // "two" arrives while the control is idle
     QCOMPARE(host.SendRcon(server, "pw", "next"), std::string("next\n"));
+}
+
+void TestControl::theSocketIsKeptBetweenCommandsToOneServer() {
+    FakeGameServer server;
+    FakeGameServer other;
+    server.SetDefaultResponse(FakeGameServer::Reply("here\n"));
+    other.SetDefaultResponse(FakeGameServer::Reply("other\n"));
+    ControlHost host;
+    QCOMPARE(host.SendRcon(server, "pw", "one"), std::string("here\n"));
+    QCOMPARE(host.SendRcon(server, "pw", "two"), std::string("here\n"));
+    QCOMPARE(host.SendRcon(other, "pw", "three"), std::string("other\n"));
+    QCOMPARE(host.SendRcon(server, "pw", "four"), std::string("here\n"));
+    const auto& got = server.received();
+    QCOMPARE(got.size(), std::size_t{3});
+    QCOMPARE(got[1].senderPort, got[0].senderPort);                // the same socket
+    QVERIFY(other.received()[0].senderPort != got[1].senderPort);  // another server, another one
+}
+
+void TestControl::nothingFromAnEarlierExchangeIsTheNextReply_data() {
+    QTest::addColumn<Response>("first");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<QByteArray>("firstResult");
+    QTest::newRow("a reply that comes after its time-out, during the next exchange")
+        << FakeGameServer::Reply("late\n", 150ms) << 100 << QByteArray("RCON_TIMEOUT");
+    QTest::newRow("a second answer, waiting unread when the next command goes out")
+        << Response{OutgoingDatagram{H + "first\n"}, OutgoingDatagram{H + "again\n"}} << 1000
+        << QByteArray("first\n");
+}
+
+void TestControl::nothingFromAnEarlierExchangeIsTheNextReply() {
+    QFETCH(Response, first);
+    QFETCH(int, timeout);
+    QFETCH(QByteArray, firstResult);
+    FakeGameServer server;
+    server.OnCommand("first", first);
+    server.OnCommand("next", FakeGameServer::Reply("next\n", 100ms));
+    ControlHost host;
+    QCOMPARE(Bytes(host.SendRcon(server, "pw", "first", timeout)), firstResult);
+    QCOMPARE(host.SendRcon(server, "pw", "next", 2000), std::string("next\n"));
 }
 
 void TestControl::spoofedDatagramsAreIgnored_data() {
