@@ -37,10 +37,15 @@ std::string StripReplyHeaders(std::string_view datagram) {
 }
 
 bool IsBadPassword(std::string_view text) {
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), Lower);
-    return lowered.find("bad rconpassword") != std::string::npos ||
-           lowered.find("invalid password.") != std::string::npos;
+    const auto contains = [text](std::string_view lowerPhrase) {
+        return std::search(text.begin(), text.end(), lowerPhrase.begin(), lowerPhrase.end(),
+                           [](char c, char p) { return Lower(c) == p; }) != text.end();
+    };
+    return contains("bad rconpassword") || contains("invalid password.");
+}
+
+bool ReplyMayGoOn(std::string_view datagramText) {
+    return datagramText.empty() || datagramText.size() >= kReplyRoom / 2;
 }
 
 std::int32_t SelectTimeOut(std::int32_t requested) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "platform/Twips.h"
 #include "rconctl/RconProtocol.h"
@@ -25,6 +26,9 @@ using Clock = std::chrono::steady_clock;
 
 // The control keeps its size at 520 x 520 twips.
 const int kSidePixels = platform::TwipsToPixels(520);
+
+// The largest UDP datagram over IPv4.
+constexpr qint64 kMaxDatagram = 65507;
 
 // A failure inside sendRcon or getStatus; caught there and turned into "RCON_ERROR".
 struct ExchangeFailed {};
@@ -63,7 +67,8 @@ Varnholt::Varnholt(QWidget* parent)
       mSock(new QUdpSocket(this)),
       Rcon_Timer(new QTimer(this)),
       StatusSock_Timer(new QTimer(this)),
-      CleanUP_Timer(new QTimer(this)) {
+      CleanUP_Timer(new QTimer(this)),
+      QuietGap_Timer(new QTimer(this)) {
     setObjectName(QStringLiteral("Varnholt"));
     rSock->setObjectName(QStringLiteral("rSock"));
     mSock->setObjectName(QStringLiteral("mSock"));
@@ -78,6 +83,8 @@ Varnholt::Varnholt(QWidget* parent)
     StatusSock_Timer->setInterval(1500);
     StatusSock_Timer->setTimerType(Qt::PreciseTimer);
     CleanUP_Timer->setInterval(10000);
+    QuietGap_Timer->setSingleShot(true);
+    QuietGap_Timer->setTimerType(Qt::PreciseTimer);
 
     connect(rSock, &QUdpSocket::readyRead, this, &Varnholt::OnRSockReadyRead);
     connect(rSock, &QUdpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
@@ -94,6 +101,7 @@ Varnholt::Varnholt(QWidget* parent)
     connect(Rcon_Timer, &QTimer::timeout, this, &Varnholt::OnRconTimer);
     connect(StatusSock_Timer, &QTimer::timeout, this, &Varnholt::OnStatusSockTimer);
     connect(CleanUP_Timer, &QTimer::timeout, this, &Varnholt::OnCleanUpTimer);
+    connect(QuietGap_Timer, &QTimer::timeout, this, &Varnholt::OnQuietGapTimer);
 
     setFixedSize(kSidePixels, kSidePixels);
     sockStartup();
@@ -148,20 +156,39 @@ bool Varnholt::Aim(QUdpSocket* sock, const std::string& host, std::int32_t port,
     return sock->state() == QAbstractSocket::ConnectedState;
 }
 
+bool Varnholt::AimCommandSocket(const std::string& host, std::int32_t port) {
+    const bool reusable = std::exchange(rSockReusable_, false);
+    if (reusable && rSock->state() == QAbstractSocket::ConnectedState && port == rTarget_.port) {
+        // A host given as an address needs no resolving when it is the one of the last command.
+        const QHostAddress address = !rHostAddressText_.empty() && host == rHostAddressText_
+                                         ? rTarget_.address
+                                         : Resolve(host);
+        if (!address.isNull() && address == rTarget_.address) {
+            // Left over from an earlier exchange (a server that answered twice): never a reply
+            // to this one.
+            while (rSock->hasPendingDatagrams()) {
+                rSock->readDatagram(nullptr, 0);
+            }
+            return true;
+        }
+    }
+    const bool aimed = Aim(rSock, host, port, rTarget_);
+    rHostAddressText_ =
+        aimed && QHostAddress(QString::fromLatin1(host)) == rTarget_.address ? host : std::string();
+    return aimed;
+}
+
 bool Varnholt::ReadDatagram(QUdpSocket* sock, const Target& target, std::string& text,
                             bool& fromTarget) {
-    const qint64 size = sock->pendingDatagramSize();
-    if (size < 0) {
-        return false;
-    }
-    std::string data(static_cast<std::size_t>(size), '\0');
+    // Room for the largest datagram, so that reading needs no question about its size first.
+    datagram_.resize(kMaxDatagram);
     QHostAddress sender;
     quint16 senderPort = 0;
-    const qint64 read = sock->readDatagram(data.data(), size, &sender, &senderPort);
+    const qint64 read = sock->readDatagram(datagram_.data(), kMaxDatagram, &sender, &senderPort);
     if (read < 0) {
         return false;
     }
-    data.resize(static_cast<std::size_t>(read));
+    std::string data(datagram_.data(), static_cast<std::size_t>(read));
     fromTarget = senderPort == target.port &&
                  sender.isEqual(target.address, QHostAddress::ConvertV4MappedToIPv4);
     text = std::move(data);
@@ -184,31 +211,48 @@ std::string Varnholt::sendRcon(const std::string& sckRemoteHost, std::int32_t sc
         const Clock::time_point start = Clock::now();  // 1
         replyBuffer.clear();                           // 2
         awaitingReply = true;
-        // A time-out still running from an earlier exchange (one that ended by rconBreak, the
-        // 5000 ms limit, or a reply before its timer started) must not fire in the pump below.
+        replyStarted_ = false;
+        replyDeadline_ = start + kWaitCap;
+        // A time-out or quiet gap still running from an earlier exchange (one that ended by
+        // rconBreak, the 5000 ms limit, or a reply before its timer started) must not fire in the
+        // pump below.
         Rcon_Timer->stop();
+        QuietGap_Timer->stop();
         sockStartup();  // 3
         // 4
-        if (!Aim(rSock, sckRemoteHost, sckRemotePort, rTarget_)) {
+        if (!AimCommandSocket(sckRemoteHost, sckRemotePort)) {
             throw ExchangeFailed{};
         }
         const QByteArray request = ToBytes(BuildRequest(RemotePass, RconCommand));
         if (rSock->write(request) != request.size()) {
             throw ExchangeFailed{};
         }
-        QCoreApplication::processEvents();  // 5
-        if (!self) {
-            return std::string(kRconError);
+        // A server on this machine has often answered by now: its reply is read at once, and a
+        // whole one needs no pass of the event loop.
+        OnRSockReadyRead();
+        if (awaitingReply) {
+            QCoreApplication::processEvents();  // 5
+            if (!self) {
+                return std::string(kRconError);
+            }
         }
-        Rcon_Timer->setInterval(SelectTimeOut(sckTimeOut));  // 6
-        Rcon_Timer->start();
+        const std::int32_t timeOut = SelectTimeOut(sckTimeOut);  // 6
+        replyDeadline_ =
+            std::min(replyDeadline_, Clock::now() + std::chrono::milliseconds(timeOut));
+        Rcon_Timer->setInterval(timeOut);
+        if (awaitingReply && !replyStarted_) {  // no time-out for a reply that has come
+            Rcon_Timer->start();
+        }
         // 7: wait in a nested event loop. It sleeps until an event comes; the handlers that end
-        // the wait (reply, time-out, socket error, rconBreak, a call that took the exchange
-        // over) quit it, and its own deadline wakes it for the 5000 ms limit.
+        // the wait (the reply's quiet gap, time-out, socket error, rconBreak, a call that took
+        // the exchange over) quit it, and its own deadline wakes it for the 5000 ms limit.
         while (awaitingReply) {
             const Clock::duration elapsed = Clock::now() - start;
             if (elapsed > kWaitCap) {
-                replyBuffer = std::string(kRconTimeout);
+                if (!replyStarted_) {
+                    replyBuffer = std::string(kRconTimeout);
+                }
+                QuietGap_Timer->stop();
                 awaitingReply = false;
                 break;
             }
@@ -229,55 +273,94 @@ std::string Varnholt::sendRcon(const std::string& sckRemoteHost, std::int32_t sc
             waits_.erase(std::find(waits_.begin(), waits_.end(), &loop));
         }
         std::string result = replyBuffer;  // 8
-        CleanUP_Timer->start();            // 9
+        if (!CleanUP_Timer->isActive()) {  // 9: a running clean-up keeps its ten seconds
+            CleanUP_Timer->start();
+        }
         return result;
     } catch (...) {
         if (self) {
-            awaitingReply = false;
             rSock->close();
-            Wake();
+            EndReply();
         }
         return std::string(kRconError);
     }
 }
 
 void Varnholt::OnRSockReadyRead() {
-    if (!rSock->hasPendingDatagrams()) {
-        // A connected UDP socket that turns readable without a datagram carries an error (the
-        // server's "port unreachable"); Qt has consumed the error code itself.
-        OnRSockError();
-        return;
-    }
-    while (rSock->hasPendingDatagrams()) {
+    // One datagram after another while a reply is awaited. Between exchanges one is read per
+    // signal, and Qt signals again while more wait.
+    do {
         std::string text;
         bool fromTarget = false;
         if (!ReadDatagram(rSock, rTarget_, text, fromTarget)) {
+            if (rSock->error() == QAbstractSocket::TemporaryError) {
+                return;  // nothing to read after all
+            }
+            // A connected UDP socket reports the server's "port unreachable" by failing the read,
+            // as any other socket error.
+            Rcon_Timer->stop();
             replyBuffer = std::string(kRconError);
-            awaitingReply = false;
             rSock->close();
-            Wake();
+            EndReply();
             return;
         }
         if (!fromTarget) {
             continue;  // not from the server the request went to: dropped unread
         }
-        Rcon_Timer->stop();
+        if (!awaitingReply) {
+            // Late, or behind a reply that has ended (the wait may not have taken its result
+            // yet): part of no reply, and the status answer that shares the buffer must not see it.
+            continue;
+        }
         text = StripReplyHeaders(text);
+        // A reply datagram of the waiting exchange: the time-out is over, and the reply is read
+        // until it cannot go on or has been quiet for the gap.
+        Rcon_Timer->stop();
+        replyStarted_ = true;
         replyBuffer += text;
+        const Clock::duration left = replyDeadline_ - Clock::now();
         if (IsBadPassword(text)) {
             replyBuffer = std::string(kRconBadPass);
+            EndWholeReply();
+        } else if (!ReplyMayGoOn(text)) {
+            EndWholeReply();
+        } else if (left <= Clock::duration::zero()) {
+            EndReply();
+        } else {
+            const auto gap = std::min<Clock::duration>(kQuietGap, left);
+            QuietGap_Timer->start(
+                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(gap).count()));
         }
-        awaitingReply = false;
-    }
+    } while (awaitingReply && rSock->hasPendingDatagrams());
+}
+
+void Varnholt::EndReply() {
+    QuietGap_Timer->stop();
+    awaitingReply = false;
     Wake();
+}
+
+void Varnholt::EndWholeReply() {
+    rSockReusable_ = true;
+    EndReply();
+}
+
+void Varnholt::OnQuietGapTimer() {
+    if (awaitingReply && replyStarted_) {
+        // A gap cut short by the time-out may leave the rest of the reply on its way.
+        if (Clock::now() < replyDeadline_) {
+            EndWholeReply();
+        } else {
+            EndReply();
+        }
+    }
 }
 
 void Varnholt::OnRSockError() {
     Rcon_Timer->stop();
     replyBuffer = std::string(kRconError);
     rSock->close();
-    awaitingReply = false;
-    Wake();
+    EndReply();
 }
 
 void Varnholt::OnRconTimer() {
@@ -288,13 +371,11 @@ void Varnholt::OnRconTimer() {
         return;
     }
     replyBuffer = std::string(kRconTimeout);
-    awaitingReply = false;
-    Wake();
+    EndReply();
 }
 
 void Varnholt::rconBreak() noexcept {
-    awaitingReply = false;
-    Wake();
+    EndReply();
 }
 
 void Varnholt::OnCleanUpTimer() {

@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,14 +58,23 @@ class Varnholt : public QWidget {
     // Close, then aim the socket at (host, port): resolve the host and connect the UDP socket, so
     // that only that peer's datagrams arrive and its "port unreachable" reaches us as an error.
     bool Aim(QUdpSocket* sock, const std::string& host, std::int32_t port, Target& target);
+    // Aims rSock at (host, port) for a command. The socket of the last command is kept when it
+    // is still connected to that address and port and its exchange ended with the whole reply
+    // (nothing of it can still be on its way); what waits in it is dropped unread. Otherwise a new
+    // socket is opened, as Aim does.
+    bool AimCommandSocket(const std::string& host, std::int32_t port);
     // Reads the next datagram; false when reading failed. `fromTarget` tells whether it came
     // from the address and port the request went to.
-    static bool ReadDatagram(QUdpSocket* sock, const Target& target, std::string& text,
-                             bool& fromTarget);
+    bool ReadDatagram(QUdpSocket* sock, const Target& target, std::string& text, bool& fromTarget);
 
     void OnRSockReadyRead();
     void OnRSockError();
     void OnRconTimer();
+    void OnQuietGapTimer();
+    // Ends the wait of sendRcon: its result is what replyBuffer holds.
+    void EndReply();
+    // Ends it with the whole reply read: the socket may serve the next command.
+    void EndWholeReply();
     void OnMSockReadyRead();
     void OnMSockError();
     void OnStatusSockTimer();
@@ -81,12 +91,24 @@ class Varnholt : public QWidget {
     QTimer* Rcon_Timer;
     QTimer* StatusSock_Timer;
     QTimer* CleanUP_Timer;
+    // Runs while a reply is being read and may go on: the reply ends when it fires.
+    QTimer* QuietGap_Timer;
 
     std::string replyBuffer;
     bool awaitingReply = false;
+    // Set by the first reply datagram of the waiting sendRcon: from then on the reply is read
+    // until a quiet gap, and the 5000 ms limit ends the wait with what has come.
+    bool replyStarted_ = false;
+    // The time-out and the 5000 ms limit, whichever comes first: a quiet gap never runs past it.
+    std::chrono::steady_clock::time_point replyDeadline_;
+    // The last exchange on rSock ended with its whole reply: the socket may serve the next one.
+    bool rSockReusable_ = false;
 
     Target rTarget_;
+    // The host text of rTarget_ when it was an address rather than a name; empty otherwise.
+    std::string rHostAddressText_;
     Target mTarget_;
+    std::vector<char> datagram_;  // ReadDatagram's buffer
     std::vector<QEventLoop*> waits_;
     platform::EventSink sink_;
 };

@@ -20,6 +20,8 @@ using quorvane::testing::OutgoingDatagram;
 using quorvane::testing::Response;
 namespace ids = varnholt::ids;
 
+Q_DECLARE_METATYPE(Response)
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -77,8 +79,14 @@ class TestControl : public QObject {
     void unusableAddressIsAnError();
     void rconBreakEndsTheWait();
     void aCallStartedDuringAWaitTakesItOver();
-    void theFirstDatagramEndsTheWait();
+    void aLongReplyIsReadWhole_data();
+    void aLongReplyIsReadWhole();
+    void aDatagramAfterTheQuietGapIsNotPartOfTheReply_data();
+    void aDatagramAfterTheQuietGapIsNotPartOfTheReply();
     void aLateDatagramIsDroppedByTheNextExchange();
+    void theSocketIsKeptBetweenCommandsToOneServer();
+    void nothingFromAnEarlierExchangeIsTheNextReply_data();
+    void nothingFromAnEarlierExchangeIsTheNextReply();
     void spoofedDatagramsAreIgnored_data();
     void spoofedDatagramsAreIgnored();
     void hostEventsRunDuringTheWait();
@@ -341,13 +349,82 @@ void TestControl::aCallStartedDuringAWaitTakesItOver() {
     QCOMPARE(server.received().size(), std::size_t{2});
 }
 
-void TestControl::theFirstDatagramEndsTheWait() {
+void TestControl::aLongReplyIsReadWhole_data() {
+    QTest::addColumn<Response>("response");
+    QTest::addColumn<QByteArray>("reply");
+    // The fake server cuts a long reply as the game does: a line that does not fit the first
+    // datagram leaves it holding the header alone, and pieces of 1,007 bytes are cut mid-word.
+    const std::string cvar = "\"sv_maprotation\" is:\"" + std::string(1000, 'm') + "^7\"\n";
+    std::string rotation;
+    while (rotation.size() < 1023) {
+        rotation += "gametype sd map mp_toujane ";
+    }
+    rotation.resize(1023);
+    const std::string rotationReply =
+        "\"sv_maprotation\" is:\"" + rotation + "^7\" default:\"gametype tdm map mp_carentan^7\"\n";
+    std::string lines;
+    for (int i = 0; i < 40; ++i) {
+        lines += "cvar_number_" + std::to_string(i) + " \"a value of some length\"\n";
+    }
+    QTest::newRow("a cvar reply of three datagrams, the first one the header alone")
+        << FakeGameServer::Reply(cvar) << Bytes(cvar);
+    QTest::newRow("a map rotation of 1,023 characters")
+        << FakeGameServer::Reply(rotationReply) << Bytes(rotationReply);
+    QTest::newRow("a reply of many lines cut at line ends")
+        << FakeGameServer::Reply(lines) << Bytes(lines);
+    QTest::newRow("pieces a little apart are joined in order of arrival")
+        << FakeGameServer::Split({"", std::string(1007, 'a'), std::string(600, 'b'), "end\n"}, 15ms)
+        << Bytes(std::string(1007, 'a') + std::string(600, 'b') + "end\n");
+    Response spoofed = FakeGameServer::Split({"", std::string(800, 'a'), "end\n"}, 20ms);
+    spoofed.push_back(OutgoingDatagram{H + std::string(900, 'x'), 5ms, Origin::OtherPort});
+    spoofed.push_back(OutgoingDatagram{H + std::string(900, 'y'), 25ms, Origin::OtherAddress});
+    QTest::newRow("datagrams from elsewhere between the pieces are not part of it")
+        << spoofed << Bytes(std::string(800, 'a') + "end\n");
+}
+
+void TestControl::aLongReplyIsReadWhole() {
+    QFETCH(Response, response);
+    QFETCH(QByteArray, reply);
     FakeGameServer server;
-    server.OnCommand("long", FakeGameServer::Split({"part one\n", "part two\n"}, 500ms));
+    server.OnCommand("long", response);
+    ControlHost host;
+    QCOMPARE(Bytes(host.SendRcon(server, "pw", "long", 2000)), reply);
+    // Nothing of it is left over for the next exchange.
+    server.OnCommand("next", FakeGameServer::Reply("next\n", 100ms));
+    QCOMPARE(host.SendRcon(server, "pw", "next", 2000), std::string("next\n"));
+}
+
+void TestControl::aDatagramAfterTheQuietGapIsNotPartOfTheReply_data() {
+    QTest::addColumn<Response>("response");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("a short reply ends at its datagram")
+        << FakeGameServer::Split({"part one\n", "part two\n"}, 500ms) << 5000
+        << QByteArray("part one\n");
+    QTest::newRow("a reply that may go on ends after the quiet gap")
+        << FakeGameServer::Split({"", "late\n"}, 500ms) << 5000 << QByteArray("");
+    QTest::newRow("a datagram right behind a short reply")
+        << Response{OutgoingDatagram{H + "done\n"}, OutgoingDatagram{H + "stray\n"}} << 5000
+        << QByteArray("done\n");
+    QTest::newRow("a datagram right behind a bad password")
+        << Response{OutgoingDatagram{H + "Bad rconpassword.\n"},
+                    OutgoingDatagram{H + std::string(600, 'x')}}
+        << 5000 << QByteArray("RCON_BADPASS");
+    QTest::newRow("the quiet gap ends at the time-out")
+        << Response{OutgoingDatagram{H, 90ms}, OutgoingDatagram{H + "late\n", 125ms}} << 100
+        << QByteArray("");
+}
+
+void TestControl::aDatagramAfterTheQuietGapIsNotPartOfTheReply() {
+    QFETCH(Response, response);
+    QFETCH(int, timeout);
+    QFETCH(QByteArray, reply);
+    FakeGameServer server;
+    server.OnCommand("long", response);
     ControlHost host;
     const auto start = Clock::now();
-    QCOMPARE(host.SendRcon(server, "pw", "long", 5000), std::string("part one\n"));
-    QVERIFY(MillisecondsSince(start) < 500);
+    QCOMPARE(Bytes(host.SendRcon(server, "pw", "long", timeout)), reply);
+    QVERIFY(MillisecondsSince(start) < 450);
 }
 
 void TestControl::aLateDatagramIsDroppedByTheNextExchange() {
@@ -358,6 +435,45 @@ void TestControl::aLateDatagramIsDroppedByTheNextExchange() {
     QCOMPARE(host.SendRcon(server, "pw", "long"), std::string("one\n"));
     QTest::qWait(250);  // "two" arrives while the control is idle
     QCOMPARE(host.SendRcon(server, "pw", "next"), std::string("next\n"));
+}
+
+void TestControl::theSocketIsKeptBetweenCommandsToOneServer() {
+    FakeGameServer server;
+    FakeGameServer other;
+    server.SetDefaultResponse(FakeGameServer::Reply("here\n"));
+    other.SetDefaultResponse(FakeGameServer::Reply("other\n"));
+    ControlHost host;
+    QCOMPARE(host.SendRcon(server, "pw", "one"), std::string("here\n"));
+    QCOMPARE(host.SendRcon(server, "pw", "two"), std::string("here\n"));
+    QCOMPARE(host.SendRcon(other, "pw", "three"), std::string("other\n"));
+    QCOMPARE(host.SendRcon(server, "pw", "four"), std::string("here\n"));
+    const auto& got = server.received();
+    QCOMPARE(got.size(), std::size_t{3});
+    QCOMPARE(got[1].senderPort, got[0].senderPort);                // the same socket
+    QVERIFY(other.received()[0].senderPort != got[1].senderPort);  // another server, another one
+}
+
+void TestControl::nothingFromAnEarlierExchangeIsTheNextReply_data() {
+    QTest::addColumn<Response>("first");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<QByteArray>("firstResult");
+    QTest::newRow("a reply that comes after its time-out, during the next exchange")
+        << FakeGameServer::Reply("late\n", 150ms) << 100 << QByteArray("RCON_TIMEOUT");
+    QTest::newRow("a second answer, waiting unread when the next command goes out")
+        << Response{OutgoingDatagram{H + "first\n"}, OutgoingDatagram{H + "again\n"}} << 1000
+        << QByteArray("first\n");
+}
+
+void TestControl::nothingFromAnEarlierExchangeIsTheNextReply() {
+    QFETCH(Response, first);
+    QFETCH(int, timeout);
+    QFETCH(QByteArray, firstResult);
+    FakeGameServer server;
+    server.OnCommand("first", first);
+    server.OnCommand("next", FakeGameServer::Reply("next\n", 100ms));
+    ControlHost host;
+    QCOMPARE(Bytes(host.SendRcon(server, "pw", "first", timeout)), firstResult);
+    QCOMPARE(host.SendRcon(server, "pw", "next", 2000), std::string("next\n"));
 }
 
 void TestControl::spoofedDatagramsAreIgnored_data() {

@@ -8,9 +8,11 @@
 #include <QUdpSocket>
 
 #include "tests/fixtures/FakeGameServer.h"
+#include "tools/sim/GameServer.h"
 
 using namespace std::chrono_literals;
 using quorvane::testing::FakeGameServer;
+namespace sim = quorvane::sim;
 
 namespace {
 
@@ -63,6 +65,7 @@ class TestQuorvaneRcon : public QObject {
     void usageErrors_data();
     void usageErrors();
     void printsTheReplyUnchanged();
+    void printsALongReplyWhole();
     void joinsTheCommandWords();
     void passesTheTimeOutOnlyWhenGiven();
     void exitStatuses_data();
@@ -112,6 +115,31 @@ void TestQuorvaneRcon::printsTheReplyUnchanged() {
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, QByteArray(reply.data(), qsizetype(reply.size())));
     QVERIFY(result.err.isEmpty());
+}
+
+// The simulated game server cuts a long variable reply as the game does: the header alone, then
+// pieces of 1,007 bytes cut mid-word.
+void TestQuorvaneRcon::printsALongReplyWhole() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    sim::SimOptions options;
+    options.logPath = folder.filePath(QStringLiteral("games_mp.log")).toStdString();
+    options.eventsPerMinute = 0;
+    options.rotation = "gametype sd";
+    for (int i = 0; options.rotation.size() < 1000; ++i) {
+        options.rotation += " map mp_custom_" + std::to_string(i);
+    }
+    sim::GameServer server(options);
+    const QStringList args{QString::fromStdString(server.host()), QString::number(server.port()),
+                           QStringLiteral("secret"), QStringLiteral("sv_maprotation")};
+    for (int i = 0; i < 3; ++i) {  // a reply cut short was not always the same reply
+        const Outcome result = Run(args);
+        QCOMPARE(result.exitCode, 0);
+        const QByteArray head = "\"sv_maprotation\" is:\"" +
+                                QByteArray::fromStdString(options.rotation) + "^7\" default:\"";
+        QVERIFY2(result.out.startsWith(head), result.out.constData());
+        QVERIFY(result.out.endsWith("^7\"\n"));
+    }
 }
 
 void TestQuorvaneRcon::joinsTheCommandWords() {

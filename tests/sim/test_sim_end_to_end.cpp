@@ -93,16 +93,28 @@ void TestSimEndToEnd::minutesOfPlayAreAnsweredExactly_data() {
     QTest::addColumn<bool>("punkBuster");
     QTest::addColumn<uint>("seed");
     QTest::addColumn<bool>("turnover");
+    QTest::addColumn<QByteArray>("rotation");  // empty: the game's own
     QTest::newRow("Call of Duty without PunkBuster: the game's own kick")
-        << static_cast<int>(sim::Game::Cod1) << false << 21u << false;
+        << static_cast<int>(sim::Game::Cod1) << false << 21u << false << QByteArray();
     QTest::newRow("United Offensive with PunkBuster kicks")
-        << static_cast<int>(sim::Game::UnitedOffensive) << true << 22u << false;
+        << static_cast<int>(sim::Game::UnitedOffensive) << true << 22u << false << QByteArray();
     QTest::newRow("Call of Duty 2 with PunkBuster kicks")
-        << static_cast<int>(sim::Game::Cod2) << true << 23u << false;
+        << static_cast<int>(sim::Game::Cod2) << true << 23u << false << QByteArray();
     QTest::newRow("Call of Duty 2 with fast slot turnover: every command to the player meant")
-        << static_cast<int>(sim::Game::Cod2) << true << 24u << true;
+        << static_cast<int>(sim::Game::Cod2) << true << 24u << true << QByteArray();
     QTest::newRow("Call of Duty with fast slot turnover and the game's own kick")
-        << static_cast<int>(sim::Game::Cod1) << false << 25u << true;
+        << static_cast<int>(sim::Game::Cod1) << false << 25u << true << QByteArray();
+    // Its reply comes in three datagrams, the first one the header alone.
+    QByteArray longRotation = "gametype sd";
+    for (int i = 0;; ++i) {
+        const QByteArray entry = " map mp_custom_" + QByteArray::number(i);
+        if (longRotation.size() + entry.size() > 1023) {
+            break;
+        }
+        longRotation += entry;
+    }
+    QTest::newRow("Call of Duty 2 with a map rotation of 1,021 characters")
+        << static_cast<int>(sim::Game::Cod2) << true << 26u << false << longRotation;
 }
 
 // Six minutes of play, three map changes: every join greeted, every swearer warned and kicked,
@@ -115,10 +127,13 @@ void TestSimEndToEnd::minutesOfPlayAreAnsweredExactly() {
     QFETCH(bool, punkBuster);
     QFETCH(uint, seed);
     QFETCH(bool, turnover);
+    QFETCH(QByteArray, rotation);
     BotSetup setup;
     setup.punkBusterKicks = punkBuster;
     setup.useTell = turnover;
-    SimBot s(Scripted(static_cast<sim::Game>(game), seed, punkBuster, turnover), setup);
+    sim::SimOptions options = Scripted(static_cast<sim::Game>(game), seed, punkBuster, turnover);
+    options.rotation = rotation.toStdString();
+    SimBot s(options, setup);
     s.sim->AdvanceTo(30s);  // players there before the bot starts
     s.Start();
     QCOMPARE(s.Commands(0, s.startRequests),

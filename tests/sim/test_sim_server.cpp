@@ -216,24 +216,31 @@ void TestSimServer::statusIsReadByTheControlsParser() {
 
 void TestSimServer::longRepliesAreCutIntoDatagrams_data() {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("max");
+    QTest::addColumn<int>("room");
     QTest::addColumn<QList<QByteArray>>("pieces");
     QTest::newRow("an empty reply is one empty datagram")
         << QByteArray() << 10 << QList<QByteArray>{QByteArray()};
-    QTest::newRow("a reply within the limit stays whole")
+    QTest::newRow("a reply within the room stays whole")
         << QByteArray("abc\ndef\n") << 10 << QList<QByteArray>{"abc\ndef\n"};
-    QTest::newRow("cut after the last line feed in reach")
+    QTest::newRow("a line that does not fit what is left sends the datagram first")
         << QByteArray("abc\ndef\nghi\n") << 10 << QList<QByteArray>{"abc\ndef\n", "ghi\n"};
-    QTest::newRow("a line longer than the limit is cut at the limit")
-        << QByteArray("abcdefghijklmn\nxy") << 10 << QList<QByteArray>{"abcdefghij", "klmn\nxy"};
+    QTest::newRow("a first line longer than the room leaves the header alone, then is cut anywhere")
+        << QByteArray("abcdefghijklmn\nxy") << 10
+        << QList<QByteArray>{"", "abcdefghij", "klmn\nxy"};
+    QTest::newRow("a long line after a short one")
+        << QByteArray("ab\ncdefghijklmno") << 10 << QList<QByteArray>{"ab\n", "cdefghijkl", "mno"};
+    QTest::newRow("a cvar reply of 1,021 bytes comes as 0 + 1,007 + 14 bytes of text")
+        << QByteArray(1020, 'v') + "\n"
+        << int(kMaxReplyText)
+        << QList<QByteArray>{"", QByteArray(1007, 'v'), QByteArray(13, 'v') + "\n"};
 }
 
 void TestSimServer::longRepliesAreCutIntoDatagrams() {
     QFETCH(QByteArray, text);
-    QFETCH(int, max);
+    QFETCH(int, room);
     QFETCH(QList<QByteArray>, pieces);
     QList<QByteArray> got;
-    for (const std::string& piece : CutReply(text.toStdString(), static_cast<std::size_t>(max))) {
+    for (const std::string& piece : CutReply(text.toStdString(), static_cast<std::size_t>(room))) {
         got << QByteArray::fromStdString(piece);
     }
     QCOMPARE(got, pieces);

@@ -579,12 +579,7 @@ std::optional<Response> GameServer::OnRequest(const ReceivedDatagram& request) {
     if (fate.lost) {
         return Response{};
     }
-    Response response;
-    for (const std::string& piece : CutReply(reply)) {
-        response.push_back(
-            OutgoingDatagram{RconServer::kHeader + piece, fate.delay, Origin::Server});
-    }
-    return response;
+    return RconServer::Reply(reply, fate.delay);
 }
 
 std::string GameServer::Execute(const std::string& command, TranscriptEntry& entry, bool act) {

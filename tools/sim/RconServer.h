@@ -68,8 +68,12 @@ class RconServer : public QObject {
   public:
     // 0xFF 0xFF 0xFF 0xFF "print" LF.
     static const std::string kHeader;
+    static constexpr std::chrono::milliseconds kPieceSpacing{2};
 
-    // One datagram: the header followed by `text`.
+    // `text` as the game sends it: the header followed by the text, a long text cut into several
+    // datagrams as the engine cuts it (CutReply). The first goes out after `delay`, the others
+    // kPieceSpacing apart, as they reach a client over a network: a reader that stops at the
+    // first datagram misses the rest.
     static Response Reply(const std::string& text, std::chrono::milliseconds delay = {});
     // Several datagrams, each the header followed by its part, sent in order (each `gap` after
     // the one before it).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace quorvane::sim {
 
@@ -31,16 +32,27 @@ std::string StatusReply(const std::string& map, const std::vector<Player>& playe
     return text + "\n";
 }
 
-std::vector<std::string> CutReply(const std::string& text, std::size_t max) {
+std::vector<std::string> CutReply(const std::string& text, std::size_t room) {
     std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (text.size() - start > max) {
-        std::size_t cut = text.rfind('\n', start + max - 1);
-        cut = (cut == std::string::npos || cut < start) ? start + max : cut + 1;
-        pieces.push_back(text.substr(start, cut - start));
-        start = cut;
+    std::string buffer;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t feed = text.find('\n', start);
+        const std::size_t end = feed == std::string::npos ? text.size() : feed + 1;
+        const std::string_view line(text.data() + start, end - start);
+        start = end;
+        if (buffer.size() + line.size() > room) {
+            pieces.push_back(std::move(buffer));
+            buffer.clear();
+        }
+        buffer.append(line);
+        while (buffer.size() > room) {
+            pieces.push_back(buffer.substr(0, room));
+            buffer.erase(0, room);
+        }
     }
-    pieces.push_back(text.substr(start));
+    if (!buffer.empty() || pieces.empty()) {
+        pieces.push_back(std::move(buffer));
+    }
     return pieces;
 }
 

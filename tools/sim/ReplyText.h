@@ -10,8 +10,8 @@
 
 namespace quorvane::sim {
 
-// A datagram's text after its header is at most this long.
-inline constexpr std::size_t kMaxReplyText = 1000;
+// Room for text in one reply datagram after its header: the engine's output buffer.
+inline constexpr std::size_t kMaxReplyText = 1007;
 
 // "\"name\" is:\"value^7\" default:\"default^7\"" and a line feed.
 std::string VariableReply(const std::string& name, const std::string& value,
@@ -23,8 +23,10 @@ std::string VariableReply(const std::string& name, const std::string& value,
 std::string StatusReply(const std::string& map, const std::vector<Player>& players,
                         std::int64_t nowMs);
 
-// The reply text in pieces of at most `max` bytes, cut after a line feed where one lies in reach;
-// an empty reply is one empty piece.
-std::vector<std::string> CutReply(const std::string& text, std::size_t max = kMaxReplyText);
+// The reply text in datagram pieces as the game's engine cuts it. The text is printed line by line
+// into a buffer of `room` bytes: a line that does not fit what is left sends the buffer first (an
+// empty piece, a header-only datagram, when nothing is in it yet), and a line longer than the
+// buffer goes out in full pieces cut anywhere. An empty reply is one empty piece.
+std::vector<std::string> CutReply(const std::string& text, std::size_t room = kMaxReplyText);
 
 }  // namespace quorvane::sim
