@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "bot/log/KnownHosts.h"
 #include "bot/log/ReadLimits.h"

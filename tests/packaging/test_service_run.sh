@@ -18,8 +18,9 @@ if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2> /dev/null; then
   exit 77
 fi
 
-# Not under /tmp, which the service sees a private one of.
-work="$(mktemp -d "$PWD/service-run.XXXXXX")"
+# Not under /tmp, which the service sees a private one of, nor under a home folder the service
+# user cannot pass through.
+work="$(mktemp -d /var/tmp/quorvane-service-run.XXXXXX)"
 sim=""
 bot=""
 cleanup() {

@@ -161,10 +161,10 @@ void TestQuorvaneRcon::passwordKeptOffTheCommandLine_data() {
     QTest::addColumn<QString>("sent");
     QTest::newRow("- takes the password from QUORVANE_RCON_PASSWORD")
         << QStringList{} << "-"
-        << "s3cret word" << QByteArray() << 0 << "s3cret word";
+        << "s3cret-word" << QByteArray() << 0 << "s3cret-word";
     QTest::newRow("--password-file takes its first line, before the environment")
         << QStringList{"--password-file", "FILE"} << "-"
-        << "other" << QByteArray("from file\r\nsecond line\n") << 0 << "from file";
+        << "other" << QByteArray("from-file\r\nsecond line\n") << 0 << "from-file";
     QTest::newRow("a password written out is used as it stands")
         << QStringList{} << "pw"
         << "other" << QByteArray() << 0 << "pw";
