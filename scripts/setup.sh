@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian packages (only what is missing), then configures and
 # builds the project in build/. Sourced by run.sh and test.sh; safe to run again: it skips what is
-# already installed or built.
+# already installed or built. test.sh adds the servers the tests run (extra_packages); run.sh, on an
+# admin's machine, installs only what building and running the bot need.
 set -euo pipefail
 
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUORVANE_BUILD_DIR:-$top/build}"
+extra_packages=("${extra_packages[@]}")
 
 packages=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   qt6-base-dev libgl-dev libpcre2-dev libbenchmark-dev libcurl4-openssl-dev
-  python3-pyftpdlib python3-openssl openssh-server openssl
   fonts-dejavu-core fonts-wine fonts-liberation
+  "${extra_packages[@]}"
 )
 
 missing=()

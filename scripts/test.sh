@@ -3,6 +3,10 @@
 # offscreen platform.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The test servers on 127.0.0.1 (FTP, FTPS, SFTP), the certificates they use, another user's X
+# client for the window over VNC, and systemd's tools for the service's confinement.
+extra_packages=(python3-pyftpdlib python3-openssl openssh-server openssl
+  tigervnc-standalone-server tigervnc-tools xauth x11-utils systemd)
 source "$top/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"

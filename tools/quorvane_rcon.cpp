@@ -60,6 +60,11 @@ const char kHelp[] =
     "                  once the time-out has passed.\n"
     "  --timeout MS    reply time-out in milliseconds; 100 to 5000, anything else means\n"
     "                  1500 (the default when the option is left out).\n"
+    "  PASSWORD        the rcon password. A password on the command line is visible to\n"
+    "                  every user of this machine (ps, /proc): write - instead, and the\n"
+    "                  password is read from the environment variable QUORVANE_RCON_PASSWORD,\n"
+    "                  or from FILE when --password-file FILE is given.\n"
+    "  --password-file FILE  the password is the first line of FILE (PASSWORD is then -).\n"
     "  --register      record the control library (default: Varnholt32 in this program's\n"
     "                  folder) in the per-user control registry, so hosts elsewhere find it.\n"
     "  --unregister    remove that record again.\n"
@@ -73,8 +78,12 @@ enum class Mode { Command, Status, Register, Unregister, Help, Version };
 struct Options {
     Mode mode = Mode::Command;
     std::optional<std::int32_t> timeout;
+    std::optional<std::string> passwordFile;
     std::vector<std::string> positional;
 };
+
+constexpr std::size_t kPasswordArgument = 2;
+const char kPasswordVariable[] = "QUORVANE_RCON_PASSWORD";
 
 std::optional<std::int32_t> ParseInt32(const std::string& text) {
     if (text.empty()) {
@@ -121,6 +130,12 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
             options.mode = Mode::Register;
         } else if (arg == "--unregister") {
             options.mode = Mode::Unregister;
+        } else if (arg == "--password-file") {
+            if (++i >= args.size()) {
+                Usage("--password-file needs a FILE");
+                return std::nullopt;
+            }
+            options.passwordFile = args[i];
         } else if (arg == "--timeout" || arg.rfind("--timeout=", 0) == 0) {
             std::string value;
             if (arg == "--timeout") {
@@ -172,7 +187,45 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
         Usage("PORT must be a whole number, not '" + options.positional[1] + "'");
         return std::nullopt;
     }
+    if (options.passwordFile && options.positional[kPasswordArgument] != "-") {
+        Usage("with --password-file, write - for PASSWORD");
+        return std::nullopt;
+    }
     return options;
+}
+
+// A PASSWORD of "-" stands for the password kept out of the command line, where every user of the
+// machine could read it: the first line of the password file, or the environment variable.
+bool TakePassword(Options& options) {
+    std::string& password = options.positional[kPasswordArgument];
+    if (password != "-") {
+        return true;
+    }
+    if (options.passwordFile) {
+        std::FILE* file = std::fopen(options.passwordFile->c_str(), "rb");
+        if (file == nullptr) {
+            std::fprintf(stderr, "quorvane-rcon: cannot read the password file %s: %s\n",
+                         options.passwordFile->c_str(), std::strerror(errno));
+            return false;
+        }
+        password.clear();
+        for (int c = std::fgetc(file); c != EOF && c != '\n'; c = std::fgetc(file)) {
+            password += static_cast<char>(c);
+        }
+        std::fclose(file);
+        if (!password.empty() && password.back() == '\r') {
+            password.pop_back();
+        }
+        return true;
+    }
+    const char* fromEnvironment = std::getenv(kPasswordVariable);
+    if (fromEnvironment == nullptr) {
+        Usage(std::string("PASSWORD is - but ") + kPasswordVariable +
+              " is not set (nor --password-file given)");
+        return false;
+    }
+    password = fromEnvironment;
+    return true;
 }
 
 // Standard error carries the reply words of --status and our own messages only: Qt's debug and
@@ -280,8 +333,12 @@ int main(int argc, char** argv) {
     // The arguments are taken before Qt sees them, so that command words such as "-style" are
     // not read as Qt options.
     const std::vector<std::string> args(argv, argv + argc);
-    const std::optional<Options> options = ParseArguments(args);
+    std::optional<Options> options = ParseArguments(args);
     if (!options) {
+        return kExitUsage;
+    }
+    if ((options->mode == Mode::Command || options->mode == Mode::Status) &&
+        !TakePassword(*options)) {
         return kExitUsage;
     }
     if (options->mode == Mode::Help) {

@@ -242,6 +242,16 @@ void Core::ValidateSettings() {
                 StatusText::FromSystem(ShownLogPath(p_.loaded.cod_logfile)));
         p_.switches.FatalError = true;
     }
+    // A server takes the password's first word, and settings.txt cannot hold a quote: such a
+    // password is never sent.
+    const bool unusablePassword =
+        p_.loaded.cod_rconpassword.find_first_of(" \t\"") != std::string::npos;
+    if (unusablePassword) {
+        display(
+            "> Config error - cod_rconpassword holds a blank or a double quote, which game servers "
+            "do not accept");
+        p_.switches.FatalError = true;
+    }
     if (!FileExists(p_.loaded.chat_customcommandsfile)) {
         display("> Warning - cannot find the custom commands file: " +
                 StatusText::FromSystem(p_.loaded.chat_customcommandsfile) +
@@ -273,7 +283,7 @@ void Core::ValidateSettings() {
         p_.loaded.game_pb_kicklength = 2;
     }
     // Asked at every start, whatever game_pb says.
-    if (p_.gateway.RconQuery("sv_punkbuster") != "1" && p_.loaded.game_pb) {
+    if (!unusablePassword && p_.gateway.RconQuery("sv_punkbuster") != "1" && p_.loaded.game_pb) {
         display(
             "> Warning - PB kicks are enabled, but the server is not running PB. PB kicks "
             "disabled.");

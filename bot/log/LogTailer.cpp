@@ -11,6 +11,7 @@
 #include "bot/core/CoreSwitches.h"
 #include "bot/core/LoadedSettings.h"
 #include "bot/core/TextFiles.h"
+#include "bot/log/ReadLimits.h"
 #include "bot/log/RemoteLog.h"
 #include "bot/log/RemoteLogAddress.h"
 
@@ -117,10 +118,13 @@ bool LogTailer::NewLogEvent() {
         skipToLineEnd_ = false;
         readFrom_ = 0;
         tail_.clear();
+        currentSize_ = std::min(currentSize_, kLogReadStep);
         return currentSize_ > 0;
     }
     if (currentSize_ > previousSize_) {
         readFrom_ = previousSize_;
+        // A big growth is read in steps, one per poll: the next poll finds the rest.
+        currentSize_ = std::min(currentSize_, readFrom_ + kLogReadStep);
         return true;
     }
     return false;
@@ -157,6 +161,7 @@ std::string LogTailer::ReadLocalBytes() {
         partialLine_.clear();
         skipToLineEnd_ = false;
         tail_.clear();
+        currentSize_ = std::min(currentSize_, kLogReadStep);
         bytes = ReadFile(0, currentSize_);
         KeepTail(bytes, static_cast<std::int64_t>(bytes.size()) == currentSize_);
         return bytes;
@@ -193,6 +198,11 @@ std::string LogTailer::ReadNewLines() {
     const std::size_t lastLineFeed = text.rfind('\n');
     if (lastLineFeed == std::string::npos) {
         partialLine_ = std::move(text);
+        if (static_cast<std::int64_t>(partialLine_.size()) > kLongestLogLine) {
+            // No game server writes such a line: it is dropped rather than kept growing.
+            partialLine_.clear();
+            skipToLineEnd_ = true;
+        }
         return {};
     }
     partialLine_.assign(text, lastLineFeed + 1);

@@ -3,8 +3,8 @@
 // run one at a time on a thread of their own; each poll takes up the answer of the previous
 // transfer and sends the next request, so a slow or dead host never holds up the window, the rcon
 // exchanges or the bot's logic, which all stay on the one thread. A failure is reported once, the
-// host is tried again after a pause that grows to a minute, and the next good read fetches
-// everything from the last offset, so no line is lost.
+// host is tried again after a pause that grows to a minute, and the next good reads fetch
+// everything from the last offset, a few MiB at a time, so no line is lost.
 
 #include <QObject>
 #include <atomic>

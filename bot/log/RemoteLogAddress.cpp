@@ -77,6 +77,16 @@ std::string PercentEncoded(const std::string& text) {
     return encoded;
 }
 
+// "user:pass" rather than "host:port": a colon followed by anything but a port number.
+bool LooksLikeUserAndPassword(const std::string& authority) {
+    const std::size_t colon = authority.find(':');
+    if (authority.empty() || authority[0] == '[' || colon == std::string::npos) {
+        return false;
+    }
+    const std::string after = authority.substr(colon + 1);
+    return after.empty() || after.find_first_not_of("0123456789") != std::string::npos;
+}
+
 }  // namespace
 
 bool IsRemoteLog(const std::string& text) {
@@ -92,9 +102,19 @@ std::optional<RemoteLogAddress> ParseRemoteLogAddress(const std::string& text) {
     }
     RemoteLogAddress address;
     address.protocol = *protocol;
-    const std::size_t authorityEnd = std::min(text.find_first_of("/?#", restStart), text.size());
+    std::size_t authorityEnd = std::min(text.find_first_of("/?#", restStart), text.size());
     // The user part ends at the last @ of the authority: an unencoded @ in a password is common.
-    const std::size_t at = text.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
+    std::size_t at = text.rfind('@', authorityEnd - 1);
+    if ((at == std::string::npos || at < restStart) &&
+        LooksLikeUserAndPassword(text.substr(restStart, authorityEnd - restStart))) {
+        // A password with an unencoded / ? or # in it: the user part runs on to the @ before the
+        // host, so the password is neither shown nor taken for the host.
+        const std::size_t firstAt = text.find('@', authorityEnd);
+        if (firstAt != std::string::npos) {
+            authorityEnd = std::min(text.find_first_of("/?#", firstAt), text.size());
+            at = text.rfind('@', authorityEnd - 1);
+        }
+    }
     std::size_t hostStart = restStart;
     std::string shownUser;
     std::string transferUser;

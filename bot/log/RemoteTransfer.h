@@ -14,7 +14,7 @@ struct RemoteRequest {
     enum class Kind {
         Check,  // is the log there
         Start,  // where its end is now, and the byte before it
-        Read,   // everything after offset
+        Read,   // what follows offset, at most kLogReadStep bytes
     };
     Kind kind = Kind::Check;
     std::uint64_t id = 0;
@@ -35,6 +35,7 @@ enum class RemoteFailure {
     Refused,        // the host answered and refused: login, certificate, changed host key
     NoAnswer,       // the host could not be reached, did not answer in time, or hung up
     RangesIgnored,  // the server sends the whole log instead of the part asked for
+    NotContinuing,  // the host sent other bytes than the part asked for: elsewhere, or more
     Cancelled,      // a newer request made this one pointless
 };
 
@@ -73,14 +74,17 @@ class RemoteTransfer {
   private:
     // The log's size, or -1 after a failure (in answer).
     std::int64_t SizeOf(Exchange& exchange, RemoteAnswer& answer);
-    // The log's bytes from offset on; false after a failure (in answer). beyondEnd is set when the
-    // log no longer reaches offset.
-    bool Fetch(Exchange& exchange, std::int64_t offset, std::string& bytes, bool& beyondEnd,
-               RemoteAnswer& answer);
+    // The log's bytes from first to last (both included, or fewer where the log ends sooner);
+    // false after a failure (in answer). beyondEnd is set when the log no longer reaches first.
+    bool Fetch(Exchange& exchange, std::int64_t first, std::int64_t last, std::string& bytes,
+               bool& beyondEnd, RemoteAnswer& answer);
     void Read(Exchange& exchange, RemoteAnswer& answer);
-    // Sets the options of one transfer and runs it; the library's result code.
-    int Perform(Exchange& exchange, bool sizeOnly, std::int64_t offset);
+    // Sets the options of one transfer and runs it; the library's result code. A size query when
+    // last < first.
+    int Perform(Exchange& exchange, std::int64_t first, std::int64_t last);
     void Fail(Exchange& exchange, int code, RemoteAnswer& answer);
+    // Bytes that cannot be the log's continuation: reported, not taken.
+    static void NotContinuing(RemoteAnswer& answer);
 
     const std::atomic<std::uint64_t>& cancelBelow_;
     void* curl_;  // the libcurl handle; its header stays out of the bot's other files

@@ -96,6 +96,31 @@ class TestCoreStart : public QObject {
         QVERIFY(!h.bot.switches.CoreActive);
     }
 
+    // A password the server would cut at its first blank is said to be unusable, and never sent.
+    void rconPasswordWithABlankIsAConfigError_data() {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("a password with a space") << QStringLiteral("two words");
+        QTest::newRow("a password with a tab") << QStringLiteral("tab\tseparated");
+    }
+    void rconPasswordWithABlankIsAConfigError() {
+        QFETCH(QString, password);
+        BotHarness h;
+        h.server.RequirePassword(password.toStdString());
+        h.PrepareFolder({{"cod_rconpassword", password.toStdString()}});
+        h.bot.core.StartCore();
+        const Messages messages = h.Messages();
+        QVERIFY(std::ranges::count(messages,
+                                   std::string("> Config error - cod_rconpassword holds a blank or "
+                                               "a double quote, which game servers do not "
+                                               "accept")) == 1);
+        QVERIFY(messages.size() >= 2);
+        QCOMPARE(Messages(messages.end() - 2, messages.end()),
+                 (Messages{"> Quorvane cannot continue because a previous error occurred",
+                           "> Starting again in 10 s"}));
+        QVERIFY(h.server.received().empty());
+        QVERIFY(!h.bot.switches.CoreActive);
+    }
+
     void emptyLogPathReportsBothConfigErrorsThenCannotContinue() {
         BotHarness h;
         h.PrepareFolder({{"cod_logfile", ""}});

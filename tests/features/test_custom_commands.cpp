@@ -2,6 +2,11 @@
 // matching of chat lines against the table, the answer delay on an injected clock, and the command
 // file read and written in a temporary folder. Answers go to the fake game server.
 
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QtTest>
 #include <cstdint>
 #include <limits>
@@ -49,6 +54,35 @@ Pairs PairsOf(const std::vector<CustomCommand>& table) {
         pairs.emplace_back(entry.command, entry.response);
     }
     return pairs;
+}
+
+// The regular-expression cases, named as sentences.
+void AddRegexRows(bool withoutMachineCode) {
+    const auto newRow = [withoutMachineCode](const char* name) -> QTestData& {
+        return QTest::addRow("%s%s", name, withoutMachineCode ? ", without machine code" : "");
+    };
+    newRow("a match anywhere in the text counts")
+        << QByteArray("xxabcxx") << "abc" << true << withoutMachineCode;
+    newRow("letter case is ignored") << QByteArray("ABC") << "abc" << true << withoutMachineCode;
+    newRow("an empty text is false even for a pattern that matches nothing")
+        << QByteArray() << "" << false << withoutMachineCode;
+    newRow("an empty text is false for a pattern that matches anything")
+        << QByteArray() << ".*" << false << withoutMachineCode;
+    newRow("an unclosed group is invalid and gives false")
+        << QByteArray("(") << "(" << false << withoutMachineCode;
+    newRow("an unclosed class is invalid and gives false")
+        << QByteArray("[a") << "[a" << false << withoutMachineCode;
+    newRow("a dollar sign does not match before a final line end")
+        << QByteArray("abc\n") << "abc$" << false << withoutMachineCode;
+    newRow("\\u and four hex digits is a character")
+        << QByteArray("A") << "^\\u0041$" << true << withoutMachineCode;
+    newRow("a negated empty class matches any character")
+        << QByteArray("a\nb") << "^a[^]b$" << true << withoutMachineCode;
+    newRow("a reference to a group that did not take part matches the empty text")
+        << QByteArray("b") << "^(a)?\\1b$" << true << withoutMachineCode;
+    newRow("nested repeats on a long text end without a match")
+        << QByteArray(100'000, 'a') + "b"
+        << "^((a+)+)$" << false << withoutMachineCode;
 }
 
 }  // namespace
@@ -154,39 +188,55 @@ class TestCustomCommands : public QObject {
                  std::string(matches ? "yes" : ""));
     }
 
+    // Every case twice: as usual, and in a process that may not map memory both writable and
+    // executable (the service's confinement), where PCRE2's machine code cannot be made and the
+    // interpreter must give the same answers.
     void regexTest_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("a match anywhere in the text counts")
-            << QByteArray("xxabcxx") << "abc" << true;
-        QTest::newRow("letter case is ignored") << QByteArray("ABC") << "abc" << true;
-        QTest::newRow("an empty text is false even for a pattern that matches nothing")
-            << QByteArray() << "" << false;
-        QTest::newRow("an empty text is false for a pattern that matches anything")
-            << QByteArray() << ".*" << false;
-        QTest::newRow("an unclosed group is invalid and gives false")
-            << QByteArray("(") << "(" << false;
-        QTest::newRow("an unclosed class is invalid and gives false")
-            << QByteArray("[a") << "[a" << false;
-        QTest::newRow("a dollar sign does not match before a final line end")
-            << QByteArray("abc\n") << "abc$" << false;
-        QTest::newRow("\\u and four hex digits is a character")
-            << QByteArray("A") << "^\\u0041$" << true;
-        QTest::newRow("a negated empty class matches any character")
-            << QByteArray("a\nb") << "^a[^]b$" << true;
-        QTest::newRow("a reference to a group that did not take part matches the empty text")
-            << QByteArray("b") << "^(a)?\\1b$" << true;
-        QTest::newRow("nested repeats on a long text end without a match")
-            << QByteArray(100'000, 'a') + "b"
-            << "^((a+)+)$" << false;
+        QTest::addColumn<bool>("withoutMachineCode");
+        for (const bool withoutMachineCode : {false, true}) {
+            AddRegexRows(withoutMachineCode);
+        }
     }
     void regexTest() {
         QFETCH(QByteArray, text);
         QFETCH(QString, pattern);
         QFETCH(bool, matches);
-        QCOMPARE(RegexTest(text.toStdString(), pattern.toStdString()), matches);
-        QCOMPARE(CompiledPattern(pattern.toStdString()).Test(text.toStdString()), matches);
+        QFETCH(bool, withoutMachineCode);
+        const auto answers = [&] {
+            return RegexTest(text.toStdString(), pattern.toStdString()) == matches &&
+                   CompiledPattern(pattern.toStdString()).Test(text.toStdString()) == matches;
+        };
+        if (!withoutMachineCode) {
+            QVERIFY(answers());
+            return;
+        }
+        // The refusal cannot be lifted again, so it is tried in a child process.
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            constexpr int kSetMemoryDenyWriteExecute = 65;  // PR_SET_MDWE, Linux 6.3
+            constexpr unsigned long kRefuseExecGain = 1;
+            if (prctl(kSetMemoryDenyWriteExecute, kRefuseExecGain, 0L, 0L, 0L) != 0) {
+                _exit(77);
+            }
+            void* writableCode = mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC,
+                                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (writableCode != MAP_FAILED) {
+                _exit(78);
+            }
+            _exit(answers() ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77) {
+            QSKIP("this kernel cannot refuse writable and executable memory (before Linux 6.3)");
+        }
+        QVERIFY2(WEXITSTATUS(status) != 78, "writable and executable memory was not refused");
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     void firstMatchingEntryWins() {

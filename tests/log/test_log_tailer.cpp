@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "bot/log/ReadLimits.h"
 #include "tests/support/BotHarness.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/OrdinaryUser.h"
@@ -111,6 +112,28 @@ class TestLogTailer : public QObject {
         r.Append(SayLine("after"));
         r.h.bot.masterTimer.Tick();
         QCOMPARE(r.chats, (Messages{"rotated", "after"}));
+    }
+
+    // A log that grows by 200 MB at once, most of it one line no game server writes: read a few
+    // MiB per poll, the giant line dropped, and the lines around it read once each.
+    void bigGrowthIsReadInBoundedSteps() {
+        Running r(Filler(1000));
+        const std::string log = r.h.Path("games_mp.log");
+        r.Append(SayLine("before") + "  1:05 say;123;2;Bob;giant");
+        // A sparse file: the size is there without the disk space.
+        std::filesystem::resize_file(log, std::filesystem::file_size(log) + 200'000'000);
+        r.Append("\n" + SayLine("after"));
+        const auto end = static_cast<std::int64_t>(std::filesystem::file_size(log));
+        int polls = 0;
+        while (r.h.bot.tailer.currentSize() < end && polls < 1000) {
+            r.h.bot.masterTimer.Tick();
+            ++polls;
+            QVERIFY(r.h.bot.tailer.currentSize() - r.h.bot.tailer.previousSize() <= kLogReadStep);
+        }
+        QCOMPARE(r.h.bot.tailer.currentSize(), end);
+        QVERIFY(polls >= 200'000'000 / kLogReadStep);
+        QCOMPARE(r.chats, (Messages{"before", "after"}));
+        QVERIFY(!r.h.bot.switches.FatalError);
     }
 
     // A deleted log stops the bot; it starts again by itself once the log is back.

@@ -68,6 +68,8 @@ class TestQuorvaneRcon : public QObject {
     void printsALongReplyWhole();
     void joinsTheCommandWords();
     void passesTheTimeOutOnlyWhenGiven();
+    void passwordKeptOffTheCommandLine_data();
+    void passwordKeptOffTheCommandLine();
     void exitStatuses_data();
     void exitStatuses();
     void statusPrintsOneLinePerPlayer();
@@ -84,6 +86,8 @@ void TestQuorvaneRcon::help() {
     QVERIFY(result.out.contains("quorvane-rcon [--timeout MS] HOST PORT PASSWORD COMMAND..."));
     QVERIFY(result.out.contains("--status"));
     QVERIFY(result.out.contains("--register"));
+    QVERIFY(result.out.contains("visible to\n                  every user"));
+    QVERIFY(result.out.contains("QUORVANE_RCON_PASSWORD"));
 }
 
 void TestQuorvaneRcon::usageErrors_data() {
@@ -172,6 +176,68 @@ void TestQuorvaneRcon::passesTheTimeOutOnlyWhenGiven() {
     result = Run(Server(server) << QStringLiteral("x"));  // omitted: the control's 1500 ms
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(timer.elapsed() >= 1500, qPrintable(QString::number(timer.elapsed())));
+}
+
+// A password on the command line is there for every user to read; "-" takes it from the
+// environment or from a file instead. An empty "sent" means nothing may reach the server.
+void TestQuorvaneRcon::passwordKeptOffTheCommandLine_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("- takes the password from QUORVANE_RCON_PASSWORD")
+        << QStringList{} << "-"
+        << "s3cret-word" << QByteArray() << 0 << "s3cret-word";
+    QTest::newRow("--password-file takes its first line, before the environment")
+        << QStringList{"--password-file", "FILE"} << "-"
+        << "other" << QByteArray("from-file\r\nsecond line\n") << 0 << "from-file";
+    QTest::newRow("a password written out is used as it stands")
+        << QStringList{} << "pw"
+        << "other" << QByteArray() << 0 << "pw";
+    QTest::newRow("- without the variable or a file is a usage error")
+        << QStringList{} << "-" << QString() << QByteArray() << 1 << QString();
+    QTest::newRow("--password-file with a password written out is a usage error")
+        << QStringList{"--password-file", "FILE"} << "pw" << QString() << QByteArray("x\n") << 1
+        << QString();
+    QTest::newRow("a password file that cannot be read is a usage error")
+        << QStringList{"--password-file", "MISSING"} << "-" << QString() << QByteArray() << 1
+        << QString();
+}
+
+void TestQuorvaneRcon::passwordKeptOffTheCommandLine() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, password);
+    QFETCH(QString, environment);
+    QFETCH(QByteArray, file);
+    QFETCH(int, exitCode);
+    QFETCH(QString, sent);
+    FakeGameServer server;
+    server.SetDefaultResponse(FakeGameServer::Reply("ok\n"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("rcon_password"));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write(file);
+    written.close();
+    options.replaceInStrings(QStringLiteral("MISSING"), folder.filePath(QStringLiteral("none")));
+    options.replaceInStrings(QStringLiteral("FILE"), path);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QUORVANE_RCON_PASSWORD"));
+    if (!environment.isNull()) {
+        env.insert(QStringLiteral("QUORVANE_RCON_PASSWORD"), environment);
+    }
+    const Outcome result =
+        Run(options << Server(server, qPrintable(password)) << QStringLiteral("status"), env);
+    QCOMPARE(result.exitCode, exitCode);
+    if (sent.isEmpty()) {
+        QVERIFY(server.received().empty());
+        QVERIFY(!result.err.isEmpty());
+    } else {
+        QCOMPARE(server.received().size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(server.received()[0].password), sent);
+    }
 }
 
 void TestQuorvaneRcon::exitStatuses_data() {

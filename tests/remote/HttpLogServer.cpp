@@ -61,6 +61,7 @@ bool HttpLogServer::Restart() {
             auto client = std::make_shared<Client>();
             client->socket = socket;
             clients_.append(client);
+            QObject::connect(socket, &QTcpSocket::bytesWritten, [client] { Stream(*client); });
             QObject::connect(socket, &QTcpSocket::readyRead, [this, client] {
                 if (client->socket) {
                     client->received += client->socket->readAll();
@@ -116,7 +117,7 @@ void HttpLogServer::Serve(Client& client) {
         const QByteArray body = client.received.mid(end + 4, bodySize);
         client.received.remove(0, end + 4 + bodySize);
         ++requests_;
-        const QByteArray answer = Answer(request, body);
+        const QByteArray answer = Answer(client, request, body);
         if (answerDelayMs_ > 0) {
             QTimer::singleShot(answerDelayMs_, client.socket, [socket = client.socket, answer] {
                 if (socket) {
@@ -125,6 +126,7 @@ void HttpLogServer::Serve(Client& client) {
             });
         } else {
             client.socket->write(answer);
+            Stream(client);
         }
     }
 }
@@ -151,7 +153,27 @@ QByteArray HttpLogServer::AnswerPost(const QByteArray& path, const QByteArray& b
     return Response(status, headers, {}, 0);
 }
 
-QByteArray HttpLogServer::Answer(const QByteArray& request, const QByteArray& requestBody) {
+void HttpLogServer::Stream(Client& client) {
+    constexpr qint64 kPiece = 64 * 1024;
+    static const QByteArray piece = [] {
+        QByteArray filler;
+        while (filler.size() < kPiece) {
+            filler += "  0:01 ------------------------------------------------------------\n";
+        }
+        return filler.left(kPiece);
+    }();
+    while (client.socket && client.streaming > 0 && client.socket->bytesToWrite() < 4 * kPiece) {
+        const qint64 size = std::min(client.streaming, kPiece);
+        client.socket->write(piece.left(size));
+        client.streaming -= size;
+        if (client.streaming == 0) {
+            client.socket->disconnectFromHost();
+        }
+    }
+}
+
+QByteArray HttpLogServer::Answer(Client& client, const QByteArray& request,
+                                 const QByteArray& requestBody) {
     const QList<QByteArray> lines = request.split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     const QByteArray method = requestLine.value(0);
@@ -167,7 +189,9 @@ QByteArray HttpLogServer::Answer(const QByteArray& request, const QByteArray& re
     if (path.contains("..") || !file.open(QIODevice::ReadOnly)) {
         return Response("404 Not Found", {}, "no such log", 11);
     }
-    const qint64 size = file.size();
+    constexpr qint64 kAnnounced = 10'000'000'000;
+    const bool endless = misbehaviour_ == Misbehaviour::EndlessLog;
+    const qint64 size = file.size() + (endless ? kAnnounced : 0);
     const QByteArray ranges = honourRanges_ ? QByteArray("Accept-Ranges: bytes\r\n") : QByteArray();
     if (method == "HEAD") {
         return Response("200 OK", ranges, {}, size);
@@ -182,6 +206,28 @@ QByteArray HttpLogServer::Answer(const QByteArray& request, const QByteArray& re
     if (first >= size) {
         return Response("416 Range Not Satisfiable",
                         "Content-Range: bytes */" + QByteArray::number(size) + "\r\n", {}, 0);
+    }
+    const auto part = [&](qint64 from, const QByteArray& body, qint64 length) {
+        return Response("206 Partial Content",
+                        ranges + "Content-Range: bytes " + QByteArray::number(from) + "-" +
+                            QByteArray::number(from + length - 1) + "/" + QByteArray::number(size) +
+                            "\r\n",
+                        body, length);
+    };
+    switch (misbehaviour_) {
+        case Misbehaviour::None:
+            break;
+        case Misbehaviour::PartFromTheStart:
+            return part(0, file.readAll(), file.size());
+        case Misbehaviour::BytesPastTheSize: {
+            file.seek(first);
+            const QByteArray body = file.read(std::min(last, size - 1) - first + 1) +
+                                    "  1:05 say;123;2;Bob;past-the-size\n";
+            return part(first, body, body.size());
+        }
+        case Misbehaviour::EndlessLog:
+            client.streaming = std::min(size - first, kEndlessLimit);
+            return part(first, {}, size - first);
     }
     file.seek(first);
     const QByteArray body = file.read(std::min(last, size - 1) - first + 1);

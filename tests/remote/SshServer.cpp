@@ -36,17 +36,17 @@ QString SshServer::userKeyPath() const {
     return Path(QStringLiteral("user_key"));
 }
 
-bool SshServer::MakeKey(const QString& name) const {
+bool SshServer::MakeKey(const QString& name, const QString& type) const {
     QFile::remove(Path(name));
     QFile::remove(Path(name + QStringLiteral(".pub")));
     QProcess keygen;
-    keygen.start(kKeygen, {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
-                           QStringLiteral("-N"), QString(), QStringLiteral("-f"), Path(name)});
+    keygen.start(kKeygen, {QStringLiteral("-q"), QStringLiteral("-t"), type, QStringLiteral("-N"),
+                           QString(), QStringLiteral("-f"), Path(name)});
     return keygen.waitForFinished() && keygen.exitCode() == 0;
 }
 
-bool SshServer::ReplaceHostKey() {
-    return MakeKey(QStringLiteral("host_key"));
+bool SshServer::ReplaceHostKey(const QString& type) {
+    return MakeKey(QStringLiteral("host_key"), type);
 }
 
 QString SshServer::HostKeyFingerprint() const {

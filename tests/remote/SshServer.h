@@ -21,8 +21,9 @@ class SshServer {
     bool Restart();
     void Stop() { process_.Stop(); }
 
-    // A new host key, as when the host is reinstalled; it is used from the next Restart.
-    bool ReplaceHostKey();
+    // A new host key of the given type (ssh-keygen's -t), as when the host is reinstalled; it is
+    // used from the next Restart.
+    bool ReplaceHostKey(const QString& type = QStringLiteral("ed25519"));
     // The host key's fingerprint as ssh-keygen shows it ("SHA256:...").
     QString HostKeyFingerprint() const;
 
@@ -34,7 +35,7 @@ class SshServer {
 
   private:
     QString Path(const QString& name) const;
-    bool MakeKey(const QString& name) const;
+    bool MakeKey(const QString& name, const QString& type = QStringLiteral("ed25519")) const;
 
     ServerProcess process_;
     QString folder_;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bot/log/ReadLimits.h"
 #include "bot/log/RemoteLog.h"
 #include "bot/log/RemoteLogAddress.h"
 #include "tests/remote/FtpServer.h"
@@ -36,6 +37,7 @@ enum class Protocol { Ftp, Sftp, Http };
 }  // namespace
 
 Q_DECLARE_METATYPE(Protocol)
+Q_DECLARE_METATYPE(quorvane::test::HttpLogServer::Misbehaviour)
 
 namespace {
 
@@ -254,6 +256,14 @@ class TestRemoteLog : public QObject {
         QTest::newRow("a password with @ and : in it goes whole")
             << "sftp://admin:p@ss:w@rd@host.example/~/games_mp.log"
             << "sftp://admin@host.example/~/games_mp.log";
+        QTest::newRow("a password with an unencoded / in it goes whole")
+            << "http://u:pa/ss77@host.example/logs/games_mp.log"
+            << "http://u@host.example/logs/games_mp.log";
+        QTest::newRow("a password with unencoded /, ? and # and an @ in the path goes whole")
+            << "ftp://admin:a/b?c#d@host.example:21/a@b/games_mp.log"
+            << "ftp://admin@host.example:21/a@b/games_mp.log";
+        QTest::newRow("a port is no password") << "http://logs.example:8080/a@b/games_mp.log"
+                                               << "http://logs.example:8080/a@b/games_mp.log";
         QTest::newRow("a percent-encoded password goes whole")
             << "FTPS://admin:p%40ss@host.example/games_mp.log"
             << "FTPS://admin@host.example/games_mp.log";
@@ -444,6 +454,50 @@ class TestRemoteLog : public QObject {
         QVERIFY(!r.h.bot.switches.FatalError);
     }
 
+    // A host that answers a range with other bytes than those asked for: a part from elsewhere,
+    // more than the log holds, or a body without end. Nothing of it is taken, it is reported once
+    // however often the host repeats it, each read stops a few MiB in, and once the host mends its
+    // ways the line written meanwhile arrives, once.
+    void hostThatSendsOtherBytesIsReportedOnce_data() {
+        QTest::addColumn<HttpLogServer::Misbehaviour>("misbehaviour");
+        QTest::newRow("a part that starts at the log's beginning instead of where asked")
+            << HttpLogServer::Misbehaviour::PartFromTheStart;
+        QTest::newRow("a part with lines past the log's size")
+            << HttpLogServer::Misbehaviour::BytesPastTheSize;
+        QTest::newRow("a log announced 10 GB longer, streamed without end")
+            << HttpLogServer::Misbehaviour::EndlessLog;
+    }
+    void hostThatSendsOtherBytesIsReportedOnce() {
+        QFETCH(HttpLogServer::Misbehaviour, misbehaviour);
+        RemoteBot r(Protocol::Http);
+        QVERIFY(r.StartServer());
+        r.StartBotWithLog(SayLine("old") + Filler(3000));
+        QVERIFY(r.Follow());
+        const auto mark = r.h.Mark();
+        const std::int64_t before = r.remote().counters().bytesTransferred;
+        r.http.SetMisbehaviour(misbehaviour);
+        r.Append(SayLine("new"));
+        for (int read = 0; read < 3; ++read) {
+            QVERIFY(r.PollUntilRequestSent());
+        }
+        QVERIFY(r.chats.empty());
+        QCOMPARE(r.h.MessagesSince(mark),
+                 Messages{"> Remote log: the host sent bytes that do not continue the log"});
+        QVERIFY(r.remote().counters().bytesTransferred - before <= 3 * (kLogReadStep + 64 * 1024));
+
+        r.http.SetMisbehaviour(HttpLogServer::Misbehaviour::None);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                r.Poll();
+                return !r.chats.empty();
+            },
+            20000));
+        QVERIFY(r.Follow());
+        QCOMPARE(r.chats, Messages{"new"});
+        QCOMPARE(r.h.MessagesSince(mark).back(), std::string("Remote log: reachable again"));
+        QVERIFY(!r.h.bot.switches.FatalError);
+    }
+
     // What the validation says when the host answers but will not serve the log: the host's own
     // words, then the same configuration error as for a local path, shown without the password,
     // which appears neither in the status log nor on standard output.
@@ -533,27 +587,41 @@ class TestRemoteLog : public QObject {
 
     // The first connection records the host's key and shows its fingerprint. A changed key stops
     // the reading with one clear report until the admin removes the record; lines written
-    // meanwhile arrive then. At a core start a changed key is a configuration error.
+    // meanwhile arrive then. At a core start a changed key is a configuration error. Records
+    // name the port, as OpenSSH's do for ports other than 22.
+    void changedSftpHostKey_data() {
+        QTest::addColumn<QString>("newType");
+        QTest::addColumn<QString>("shownType");
+        QTest::newRow("a new key of the recorded type") << "ed25519"
+                                                        << "ssh-ed25519";
+        QTest::newRow("a key of another type than the recorded one") << "ecdsa"
+                                                                     << "ecdsa-sha2-nistp256";
+    }
     void changedSftpHostKey() {
+        QFETCH(QString, newType);
+        QFETCH(QString, shownType);
         RemoteBot r(Protocol::Sftp);
         SKIP_WITHOUT_SERVER(r);
         QVERIFY(r.StartServer());
         const std::string knownHosts = r.h.Path("sftp_known_hosts");
-        const auto recorded = [&](const QString& fingerprint) {
+        const auto recorded = [&](const QString& type, const QString& fingerprint) {
             return "Remote log: recorded the host key of 127.0.0.1:" +
-                   std::to_string(r.ssh.port()) + ", ssh-ed25519 " + fingerprint.toStdString() +
-                   ", in sftp_known_hosts";
+                   std::to_string(r.ssh.port()) + ", " + type.toStdString() + " " +
+                   fingerprint.toStdString() + ", in sftp_known_hosts";
         };
         const QString firstKey = r.ssh.HostKeyFingerprint();
         r.StartBotWithLog(Filler(500));
         QVERIFY(r.h.bot.switches.CoreActive);
         const Messages atStart = r.h.Messages();
-        QCOMPARE(std::count(atStart.begin(), atStart.end(), recorded(firstKey)), 1);
-        QVERIFY(std::filesystem::exists(knownHosts));
+        QCOMPARE(std::count(atStart.begin(), atStart.end(), recorded("ssh-ed25519", firstKey)), 1);
+        const std::string record = ReadBytes(knownHosts);
+        QVERIFY2(
+            record.starts_with("[127.0.0.1]:" + std::to_string(r.ssh.port()) + " ssh-ed25519 "),
+            record.c_str());
         QVERIFY(r.Follow());
 
         r.StopServer();
-        QVERIFY(r.ssh.ReplaceHostKey());
+        QVERIFY(r.ssh.ReplaceHostKey(newType));
         QVERIFY(r.ssh.Restart());
         const QString secondKey = r.ssh.HostKeyFingerprint();
         const auto mark = r.h.Mark();
@@ -566,7 +634,7 @@ class TestRemoteLog : public QObject {
         const Messages changed = r.h.MessagesSince(mark);
         const std::string changedReport =
             "> Remote log: the host key of 127.0.0.1:" + std::to_string(r.ssh.port()) +
-            " has changed, it is now ssh-ed25519 " + secondKey.toStdString() +
+            " has changed, it is now " + shownType.toStdString() + " " + secondKey.toStdString() +
             "; the log is not read from it until its line is removed from sftp_known_hosts";
         QVERIFY(!changed.empty() && changed.size() <= 2);
         QCOMPARE(changed.back(), changedReport);
@@ -580,7 +648,7 @@ class TestRemoteLog : public QObject {
             20000));
         QCOMPARE(r.chats, Messages{"meanwhile"});
         Messages expected = changed;
-        expected.push_back(recorded(secondKey));
+        expected.push_back(recorded(shownType, secondKey));
         expected.push_back("Remote log: reachable again");
         QCOMPARE(r.h.MessagesSince(mark), expected);
         QVERIFY(!r.h.bot.switches.FatalError);
