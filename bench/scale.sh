@@ -27,7 +27,8 @@
 # <build>/scale), emptied first.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${QUORVANE_BUILD_DIR:-$top/build}"
+# Absolute, so that the links in the bots' folders point where they should.
+build="$(realpath -m -- "${QUORVANE_BUILD_DIR:-$top/build}")"
 
 bots=50
 busy=180
@@ -57,7 +58,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target Quorvane quorvane-sim Varnholt32 idle_reference_bench
 program="$(readlink -f "$build/bin/Quorvane")"
-library="$build/bin/libVarnholt32.so"
+library="$(readlink -f "$build/bin/libVarnholt32.so")"
 export QT_QPA_PLATFORM=offscreen
 clk_tck="$(getconf CLK_TCK)"
 
@@ -196,6 +197,25 @@ start_phase() {
   done
 }
 
+# Figures of bots that never ran would describe something else: a bench whose bots did not all
+# start its core says which failed, and how, and ends without figures.
+require_all_started() {
+  local phase="$1" i failed=0
+  for i in $(seq "$bots"); do
+    if ! grep -q 'Initialisation complete' "$work/$phase/bot$i/bot.out" 2> /dev/null; then
+      failed=$((failed + 1))
+      if [ "$failed" -le 3 ]; then
+        echo "scale.sh: bot$i did not start:" >&2
+        grep '^\[[^]]*\] -\?>' "$work/$phase/bot$i/bot.out" 2> /dev/null | head -n 3 >&2 || true
+      fi
+    fi
+  done
+  if [ "$failed" -gt 0 ]; then
+    echo "scale.sh: $failed of $bots bots did not start in the $phase phase; no figures" >&2
+    exit 1
+  fi
+}
+
 # Snapshots of CPU use, "TICKS NANOSECONDS" per process: snapshot ARRAYNAME PIDS...
 snapshot() {
   local -n into="$1"
@@ -251,6 +271,7 @@ calm=45
 warm=60
 start_phase busy "$speed" 5 1 "$calm" "$((warm + busy + 20))"
 pause_for "$warm"
+require_all_started busy
 snapshot bot_before "${botpids[@]}"
 snapshot sim_before "${sims[@]}"
 pause_for "$busy"
@@ -264,20 +285,12 @@ for pid in "${botpids[@]}"; do
 done
 busy_alive="$(alive_count "${botpids[@]}")"
 cleanup
-echo
-echo "Busy (${busy} s measured, after ${warm} s; traffic from ${calm} s on):"
-echo "  bots still running at the end: $busy_alive of $bots"
-read -r lo med hi < <(printf '%s\n' "${rss[@]}" | median_min_max)
-echo "  resident memory per bot (VmRSS): min $((lo / 1024)) MiB, median $((med / 1024)) MiB, max $((hi / 1024)) MiB (KiB: $lo $med $hi)"
-read -r lo med hi < <(printf '%s\n' "${anon[@]}" | median_min_max)
-echo "  of which private (RssAnon): min $((lo / 1024)) MiB, median $((med / 1024)) MiB, max $((hi / 1024)) MiB"
-total_pss=0
-for k in "${pss[@]}"; do total_pss=$((total_pss + k)); done
-echo "  all bots together, shared pages split among them (sum of Pss): $((total_pss / 1024)) MiB"
-report_cpu "bots" "$busy" bot_before bot_after
-report_cpu "simulators" "$busy" sim_before sim_after
-
-python3 - "$work/busy" "$bots" <<'PY'
+if [ "$busy_alive" -ne "$bots" ]; then
+  echo "scale.sh: only $busy_alive of $bots bots were still running at the end of the busy phase; no figures" >&2
+  exit 1
+fi
+traffic=0
+python3 - "$work/busy" "$bots" > "$work/busy-reactions.txt" <<'PY' || traffic=$?
 # Ties each chat line of the simulators' log echo to the bot's answer in their transcripts.
 import os, re, statistics, sys
 
@@ -361,6 +374,10 @@ for b in range(1, bots + 1):
             else:
                 unanswered[k].append((end - t, b, event))
 
+if lines_total == 0 or commands_total == 0 or any(not pairs[k] for k in kinds):
+    print(f"  traffic: {lines_total} log lines, {commands_total} requests; answered: "
+          + ", ".join(f"{k} {len(pairs[k])}" for k in kinds))
+    sys.exit(3)
 print(f"  traffic: {lines_total} log lines, {chats_total} chat lines, {commands_total} requests "
       f"from the bots (queries included)")
 if late_start:
@@ -393,6 +410,25 @@ excess = max((p[0] - 1000 * (p[1] + 1) for k in kinds for p in pairs[k]), defaul
 print(f"  largest reaction less 1 s per command sent meanwhile: {excess / 1000:.2f} s "
       f"(the wait for the next poll: at most the 2 s interval)")
 PY
+if [ "$traffic" -ne 0 ]; then
+  cat "$work/busy-reactions.txt" >&2
+  echo "scale.sh: the busy phase saw no traffic between simulators and bots; no figures" >&2
+  exit 1
+fi
+echo
+echo "Busy (${busy} s measured, after ${warm} s; traffic from ${calm} s on):"
+echo "  bots still running at the end: $busy_alive of $bots"
+read -r lo med hi < <(printf '%s\n' "${rss[@]}" | median_min_max)
+echo "  resident memory per bot (VmRSS): min $((lo / 1024)) MiB, median $((med / 1024)) MiB, max $((hi / 1024)) MiB (KiB: $lo $med $hi)"
+read -r lo med hi < <(printf '%s\n' "${anon[@]}" | median_min_max)
+echo "  of which private (RssAnon): min $((lo / 1024)) MiB, median $((med / 1024)) MiB, max $((hi / 1024)) MiB"
+total_pss=0
+for k in "${pss[@]}"; do total_pss=$((total_pss + k)); done
+echo "  all bots together, shared pages split among them (sum of Pss): $((total_pss / 1024)) MiB"
+report_cpu "bots" "$busy" bot_before bot_after
+report_cpu "simulators" "$busy" sim_before sim_after
+
+cat "$work/busy-reactions.txt"
 
 echo
 echo "Bots' status logs, entries that report a problem (busy):"
@@ -402,6 +438,7 @@ grep -h '^\[[^]]*\] -\?>' "$work"/busy/bot*/bot.out | sed 's/^\[[^]]*\] //' | so
 settle=30
 start_phase idle 0 0 0 0 "$((settle + idle + 40))"
 pause_for "$settle"
+require_all_started idle
 snapshot bot_before "${botpids[@]}"
 switches_before=()
 for pid in "${botpids[@]}"; do
@@ -416,6 +453,10 @@ for i in "${!botpids[@]}"; do
   switches=$((switches + now - switches_before[i]))
 done
 idle_alive="$(alive_count "${botpids[@]}")"
+if [ "$idle_alive" -ne "$bots" ]; then
+  echo "scale.sh: only $idle_alive of $bots bots were still running at the end of the idle phase; no figures" >&2
+  exit 1
+fi
 echo
 echo "Idle (${idle} s measured after ${settle} s; the bots poll every 2 s):"
 echo "  bots still running at the end: $idle_alive of $bots"

@@ -7,7 +7,7 @@
 # short.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${QUORVANE_BUILD_DIR:-$top/build}"
+build="$(realpath -m -- "${QUORVANE_BUILD_DIR:-$top/build}")"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
