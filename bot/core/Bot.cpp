@@ -27,7 +27,8 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
           [this](const std::string& text, const PlayerRef& player) {
               customCommands.HandleCommand(text, player);
           },
-          [this](const PlayerRef& player) { return parser.IsPrivateSlot(player); }),
+          [this](const PlayerRef& player) { return parser.IsPrivateSlot(player); },
+          FixTrailingSlash(programFolder_) + "bans.txt"),
       arrivals(chat, loaded, badWords),
       broadcasts(chat, loaded, serverInfoCache, DisplayOf(frontend)),
       core(programFolder_,

@@ -11,16 +11,21 @@ PlayerArrivals::PlayerArrivals(ChatCommands& chat, const LoadedSettings& loaded,
     : chat_(chat), loaded_(loaded), badWords_(badWords) {}
 
 void PlayerArrivals::OnPlayerJoin(const PlayerRef& player) {
+    // A player whose ban runs is neither greeted nor checked: only kicked again.
+    if (badWords_.KickIfBanned(player)) {
+        return;
+    }
     if (loaded_.chat_welcomeplayers) {
         chat_.TellPlayer("Welcome to the server, " + player.name, player, false);
     }
     // The name as the log wrote it, colour codes and all.
-    if (badWords_.ContainsBadWord(player.name) && loaded_.chat_swearbot_kickforbadnames) {
-        badWords_.WarnPlayer(player);
-        if (loaded_.chat_swearbot_method == 0) {
-            // Always the game's own kick, also with PunkBuster on.
-            chat_.GameKick(player);
-        }
+    if (!loaded_.chat_swearbot_kickforbadnames) {
+        return;
+    }
+    if (const auto match = badWords_.FindBadWord(player.name)) {
+        // Always the game's own kick, also with PunkBuster on.
+        badWords_.Punish(player, *match, player.name, ModerationDecision::Source::NameAtJoin,
+                         [this, &player] { chat_.GameKick(player); });
     }
 }
 

@@ -205,6 +205,9 @@ void LogParser::HandleLine(std::string_view line, const char*& stage) const {
             player.slot = ToWholeNumber16(fields[slotField]);
             if (handlers_.OnPlayerJoin) {
                 player.name = fields[slotField + 1];
+                if (count == 4) {
+                    player.guid = fields[1];
+                }
                 handlers_.OnPlayerJoin(player);
             }
             return;
@@ -224,6 +227,7 @@ void LogParser::HandleLine(std::string_view line, const char*& stage) const {
                     message.remove_prefix(1);
                 }
                 player.name = fields[3];
+                player.guid = fields[1];
                 handlers_.OnChat(player, std::string(message));
             }
             return;
