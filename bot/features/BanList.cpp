@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "bot/core/BotError.h"
 #include "bot/core/TextFiles.h"
@@ -39,17 +40,37 @@ std::optional<std::vector<std::string>> QuotedFields(const std::string& line) {
     }
 }
 
-std::optional<BanList::Clock::time_point> ParseTime(const std::string& text) {
-    int year = 0;
-    unsigned month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    char zone[4] = {};
-    if (std::sscanf(text.c_str(), "%4d-%2u-%2u %2u:%2u:%2u %3s", &year, &month, &day, &hour,
-                    &minute, &second, zone) != 7 ||
-        std::string(zone) != "UTC" || hour > 23 || minute > 59 || second > 59) {
+// The number written with count digits at pos, or -1 when any of them is no digit.
+int Digits(std::string_view text, std::size_t pos, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return -1;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// "2025-06-01 14:05:00 UTC" exactly, as TimeText writes it.
+std::optional<BanList::Clock::time_point> ParseTime(std::string_view text) {
+    if (text.size() != 23 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':' || text.substr(19) != " UTC") {
         return std::nullopt;
     }
-    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{month},
-                                           std::chrono::day{day}};
+    const int year = Digits(text, 0, 4);
+    const int month = Digits(text, 5, 2);
+    const int day = Digits(text, 8, 2);
+    const int hour = Digits(text, 11, 2);
+    const int minute = Digits(text, 14, 2);
+    const int second = Digits(text, 17, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59) {
+        return std::nullopt;
+    }
+    const std::chrono::year_month_day date{std::chrono::year{year},
+                                           std::chrono::month{static_cast<unsigned>(month)},
+                                           std::chrono::day{static_cast<unsigned>(day)}};
     if (!date.ok()) {
         return std::nullopt;
     }

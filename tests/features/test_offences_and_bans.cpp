@@ -245,13 +245,18 @@ class TestOffencesAndBans : public QObject {
         WriteBytes(bans,
                    "\"2025-06-01 01:00:00 UTC\",\"\",\"rude\",\"swore\"\r\n"
                    "rude until tomorrow\r\n"
-                   "\"2025-05-31 23:00:00 UTC\",\"ab12\",\"old\",\"swore\"\r\n");
+                   "\"2025-05-31 23:00:00 UTC\",\"ab12\",\"old\",\"swore\"\r\n"
+                   "\"2025-02-30 10:00:00 UTC\",\"\",\"x\",\"no such day\"\r\n");
         h.bot.badWords.LoadBadWords();
-        QCOMPARE(h.MessagesSince(0).front(),
-                 std::string("-> bans.txt line 2 is no ban and is kept as it is: rude until "
-                             "tomorrow"));
+        const std::vector<std::string> messages = h.Messages();
+        QCOMPARE(std::vector<std::string>(messages.begin(), messages.begin() + 2),
+                 (std::vector<std::string>{
+                     "-> bans.txt line 2 is no ban and is kept as it is: rude until tomorrow",
+                     "-> bans.txt line 4 is no ban and is kept as it is: \"2025-02-30 10:00:00 "
+                     "UTC\",\"\",\"x\",\"no such day\""}));
         QCOMPARE(ReadBytes(bans),
                  std::string("rude until tomorrow\r\n"
+                             "\"2025-02-30 10:00:00 UTC\",\"\",\"x\",\"no such day\"\r\n"
                              "\"2025-06-01 01:00:00 UTC\",\"\",\"rude\",\"swore\"\r\n"));
         QCOMPARE(h.bot.badWords.Bans().bans().size(), std::size_t{1});
         QCOMPARE(h.bot.badWords.Bans().bans()[0].player.name, std::string("rude"));
