@@ -1,7 +1,9 @@
 // Cost of one chat line through the bad-word filter and the custom commands: 500 bad words and 200
 // commands of mixed kinds (plain, wildcard, regular expression), a clean text that reaches the
-// commands and matches none. And the same with a 100 000-character text and a command pattern of
-// nested repeats, which must end at the match limit.
+// commands and matches none; the same with every option of the filter on (whole words, the cleaned
+// look, 100 allowed words, warnings that add up, bans), also with a list of words of every initial.
+// And the same with a 100 000-character text and a command pattern of nested repeats, which must
+// end at the match limit.
 
 #include <benchmark/benchmark.h>
 
@@ -44,8 +46,21 @@ struct ChatFeatures {
         },
         [](const quorvane::PlayerRef&) { return false; }};
 
-    explicit ChatFeatures(const char* codePageName, const std::string& extraCommand = {}) {
+    explicit ChatFeatures(const char* codePageName, const std::string& extraCommand = {},
+                          bool everyOption = false, bool wordsOfEveryInitial = false) {
         codePage = quorvane::CodePage::Named(codePageName);
+        if (everyOption) {
+            loaded.chat_swearbot_wholewords = true;
+            loaded.chat_swearbot_normalise = true;
+            loaded.chat_swearbot_kickafter = 3;
+            loaded.chat_swearbot_banminutes = 60;
+            loaded.chat_swearbot_allowfile =
+                dir.filePath(QStringLiteral("allowwords.txt")).toStdString();
+            std::ofstream allowed(loaded.chat_swearbot_allowfile, std::ios::binary);
+            for (int i = 0; i < 100; ++i) {
+                allowed << "allowed" << i << "word\r\n";
+            }
+        }
         loaded.chat_swearbot_enabled = true;
         loaded.chat_swearbot_kickforbadnames = true;
         loaded.chat_customcommands_enabled = true;
@@ -54,7 +69,16 @@ struct ChatFeatures {
         {
             std::ofstream words(loaded.chat_swearbot_badwordfile, std::ios::binary);
             for (int i = 0; i < 500; ++i) {
-                words << "badword" << i << "x\r\n";
+                if (wordsOfEveryInitial) {
+                    // Five to eight letters from a fixed sequence, so every letter starts some.
+                    std::string word;
+                    for (int k = 0; k < 5 + i % 4; ++k) {
+                        word += static_cast<char>('a' + (i * 7 + k * 13 + i / 26) % 26);
+                    }
+                    words << word << "\r\n";
+                } else {
+                    words << "badword" << i << "x\r\n";
+                }
             }
         }
         badWords.LoadBadWords();
@@ -99,6 +123,24 @@ BENCHMARK_CAPTURE(BM_CleanChatLine, windows_1251, "windows-1251",
                   std::string("\xF5\xEE\xF0\xEE\xF8\xE0\xFF \xE8\xE3\xF0\xE0 \xE2\xF1\xE5\xEC, "
                               "\xE4\xEE \xE2\xF1\xF2\xF0\xE5\xF7\xE8 \xED\xE0 \xF1\xEB\xE5\xE4\xF3"
                               "\xFE\xF9\xE5\xE9 \xEA\xE0\xF0\xF2\xE5"))
+    ->Unit(benchmark::kMicrosecond);
+
+// Whole words, the cleaned look (a second pass, as the line is clean), allowed words, offence
+// counting and bans all on; and the list of words of every initial with the options as they come.
+void BM_CleanChatLineOptions(benchmark::State& state, bool everyOption, bool wordsOfEveryInitial) {
+    ChatFeatures features("windows-1252", {}, everyOption, wordsOfEveryInitial);
+    const quorvane::PlayerRef player{5, "^1Some^7Player"};
+    const std::string text("gg all, nice round on carentan, see you next map");
+    for (auto _ : state) {
+        features.badWords.OnChat(player, text);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_CleanChatLineOptions, every_option, true, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CleanChatLineOptions, words_of_every_initial, false, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CleanChatLineOptions, words_of_every_initial_every_option, true, true)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_LongChatLineAgainstNestedRepeats(benchmark::State& state) {

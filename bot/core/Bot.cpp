@@ -27,7 +27,8 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
           [this](const std::string& text, const PlayerRef& player) {
               customCommands.HandleCommand(text, player);
           },
-          [this](const PlayerRef& player) { return parser.IsPrivateSlot(player); }),
+          [this](const PlayerRef& player) { return parser.IsPrivateSlot(player); },
+          FixTrailingSlash(programFolder_) + "bans.txt"),
       arrivals(chat, loaded, badWords),
       broadcasts(chat, loaded, serverInfoCache, DisplayOf(frontend)),
       actions(FixTrailingSlash(programFolder_) + "actions.log", DisplayOf(frontend), codePage,
@@ -62,7 +63,11 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
     });
     masterTimer.AfterLogPoll = [this](bool grew) { quietLog.AfterPoll(grew); };
     const auto record = [this](const PlayerAction& action) { actions.Record(action); };
-    badWords.RecordAction = record;
+    badWords.OnDecision = [this](const ModerationDecision& decision) {
+        for (const PlayerAction& action : ActionsOf(decision, loaded.game_pb)) {
+            actions.Record(action);
+        }
+    };
     arrivals.RecordAction = record;
     customCommands.RecordAction = record;
     chat.OnDropped = [this](const PlayerRef& player, const std::string& command) {

@@ -51,6 +51,13 @@ void LoadSettings(const SettingsStore& store, const std::string& programFolder,
     loaded.chat_swearbot_kickforbadnames = on("chat_swearbot_kickforbadnames", "1");
     loaded.chat_swearbot_method = number("chat_swearbot_method", "0");
     loaded.chat_swearbot_message = text("chat_swearbot_message", kDefaultBadWordMessage);
+    loaded.chat_swearbot_wholewords = on("chat_swearbot_wholewords", "0");
+    loaded.chat_swearbot_normalise = on("chat_swearbot_normalise", "0");
+    loaded.chat_swearbot_allowfile =
+        text("chat_swearbot_allowfile", programFolder + "allowwords.txt");
+    loaded.chat_swearbot_kickafter = number("chat_swearbot_kickafter", "1");
+    loaded.chat_swearbot_forgetafter = number("chat_swearbot_forgetafter", "60");
+    loaded.chat_swearbot_banminutes = number("chat_swearbot_banminutes", "0");
     loaded.chat_customcommandsfile =
         text("chat_customcommandsfile", programFolder + "customcmd.txt");
     loaded.chat_customcommands_enabled = on("chat_customcommands_enabled", "1");

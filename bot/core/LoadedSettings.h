@@ -30,6 +30,12 @@ struct LoadedSettings {
     bool chat_swearbot_kickforbadnames = false;
     std::int16_t chat_swearbot_method = 0;
     std::string chat_swearbot_message;
+    bool chat_swearbot_wholewords = false;
+    bool chat_swearbot_normalise = false;
+    std::string chat_swearbot_allowfile;
+    std::int16_t chat_swearbot_kickafter = 1;
+    std::int16_t chat_swearbot_forgetafter = 60;  // minutes
+    std::int16_t chat_swearbot_banminutes = 0;
     std::string chat_customcommandsfile;
     bool chat_customcommands_enabled = false;
     bool chat_startup_msg = false;

@@ -12,6 +12,10 @@ PlayerArrivals::PlayerArrivals(ChatCommands& chat, const LoadedSettings& loaded,
     : chat_(chat), loaded_(loaded), badWords_(badWords) {}
 
 void PlayerArrivals::OnPlayerJoin(const PlayerRef& player) {
+    // A player whose ban runs is neither greeted nor checked: only kicked again.
+    if (badWords_.KickIfBanned(player)) {
+        return;
+    }
     if (loaded_.chat_welcomeplayers) {
         if (chat_.TellPlayer("Welcome to the server, " + player.name, player, false)) {
             Record({ActionKind::Greeted, player, {}, {}});
@@ -21,15 +25,10 @@ void PlayerArrivals::OnPlayerJoin(const PlayerRef& player) {
         return;
     }
     // The name as the log wrote it, colour codes and all.
-    if (const std::optional<std::string> word = badWords_.FindBadWord(player.name)) {
-        const std::string why = BadWordReason(*word, "name", StripColourCodes(player.name));
-        if (badWords_.WarnPlayer(player)) {
-            Record({ActionKind::Warned, player, *word, why});
-        }
+    if (const auto match = badWords_.FindBadWord(player.name)) {
         // Always the game's own kick, also with PunkBuster on.
-        if (loaded_.chat_swearbot_method == 0 && chat_.GameKick(player)) {
-            Record({ActionKind::KickedForBadName, player, *word, why});
-        }
+        badWords_.Punish(player, *match, player.name, ModerationDecision::Source::NameAtJoin,
+                         [this, &player] { return chat_.GameKick(player); });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// What the bot does when a player joins: a greeting, and the player's name checked against the
-// bad-word list, whatever the chat filter's own switches say.
+// What the bot does when a player joins: a player whose ban runs is kicked again; the others get a
+// greeting, and their name checked against the bad-word list, whatever the chat filter's own
+// switches say.
 
 #include <functional>
 

@@ -153,6 +153,7 @@ bool IsSlot(std::string_view field) {
 // The slot and name fields of a join or quit line: "J;guid;3;Bob", or, as the oldest game version
 // writes them, without the guid: "J;3;Bob". Nothing when the line has fewer fields.
 struct SlotFields {
+    std::string_view guid;  // empty where the line has none
     std::string_view slot;
     std::string_view name;
 };
@@ -162,8 +163,10 @@ std::optional<SlotFields> SlotAndName(std::string_view line, Fields& fields) {
     if (count < 3) {
         return std::nullopt;
     }
-    const std::size_t slotField = count == 3 ? 1 : 2;
-    return SlotFields{fields[slotField], fields[slotField + 1]};
+    if (count == 3) {
+        return SlotFields{{}, fields[1], fields[2]};
+    }
+    return SlotFields{fields[1], fields[2], fields[3]};
 }
 
 // The next line of chunk from start on, without its line end; moves start past it.
@@ -314,6 +317,7 @@ void LogParser::HandleLine(std::string_view line, const char*& stage) {
             player.name = read->name;
             roster_.Joined(SlotRoster::View::AtLine, player.slot, player.name);
             if (handlers_.OnPlayerJoin) {
+                player.guid = read->guid;
                 CallHandler([&] { handlers_.OnPlayerJoin(player); });
             }
             return;
@@ -337,6 +341,7 @@ void LogParser::HandleLine(std::string_view line, const char*& stage) {
                     player.name.empty() && joined != nullptr) {
                     player.name = *joined;
                 }
+                player.guid = fields[1];
                 CallHandler([&] { handlers_.OnChat(player, std::string(message)); });
             }
             return;

@@ -74,6 +74,8 @@ class TestLogParser : public QObject {
     void readsRealLogWithoutError();
     void isPrivateSlot_data();
     void isPrivateSlot();
+    void carriesTheGuid_data();
+    void carriesTheGuid();
 };
 
 void TestLogParser::parsesChunk_data() {
@@ -329,6 +331,37 @@ void TestLogParser::isPrivateSlot() {
     // The cache is filled after the parser is made and can change at every core start.
     f.privateSlots = static_cast<std::int16_t>(privateSlots);
     QCOMPARE(f.parser.IsPrivateSlot(player), isPrivate);
+}
+
+// Field 1, the guid, goes with the player of joins and chat lines, so the filter can tell a player
+// by it.
+void TestLogParser::carriesTheGuid_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("guid");
+    QTest::newRow("a join with a guid")
+        << QByteArray(" 22:17 J;35cb58b5d1a3bc63bc227d9553e8c075;3;JAVIER\n")
+        << QByteArray("35cb58b5d1a3bc63bc227d9553e8c075");
+    QTest::newRow("a say line with a guid")
+        << QByteArray(" 16:07 say;f5ff0923;2;Stranger-KAB;\x15!help\n") << QByteArray("f5ff0923");
+    QTest::newRow("a sayteam line of a game that gives guid 0")
+        << QByteArray("133:07 sayteam;0;3;Mikael;\x15ikke braak\n") << QByteArray("0");
+    QTest::newRow("a join of the oldest game version has none")
+        << QByteArray("  0:05 J;3;Bob\n") << QByteArray();
+}
+
+void TestLogParser::carriesTheGuid() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, guid);
+    Fixture f;
+    QByteArray seen = "not called";
+    f.parser.Handlers().OnPlayerJoin = [&seen](const PlayerRef& player) {
+        seen = Bytes(player.guid);
+    };
+    f.parser.Handlers().OnChat = [&seen](const PlayerRef& player, const std::string&) {
+        seen = Bytes(player.guid);
+    };
+    f.Parse(line);
+    QCOMPARE(seen, guid);
 }
 
 QTEST_GUILESS_MAIN(TestLogParser)

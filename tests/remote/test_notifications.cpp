@@ -66,6 +66,18 @@ QList<QByteArray> Bodies(int first, int end) {
     return bodies;
 }
 
+// Each body once, in the order of its first arrival: a post whose answer was lost on the way is
+// sent again and may arrive twice, which loses nothing.
+QList<QByteArray> Distinct(const QList<QByteArray>& bodies) {
+    QList<QByteArray> distinct;
+    for (const QByteArray& body : bodies) {
+        if (!distinct.contains(body)) {
+            distinct << body;
+        }
+    }
+    return distinct;
+}
+
 bool AnyHolds(const std::vector<std::string>& texts, const std::string& part) {
     return std::any_of(texts.begin(), texts.end(), [&part](const std::string& text) {
         return text.find(part) != std::string::npos;
@@ -125,8 +137,8 @@ class TestNotifications : public QObject {
         QCOMPARE(receiver.posts()[0].path, QByteArray("/api/webhooks/1234/") + kToken);
 
         const std::string journal = test::ReadBytes(s.Path("actions.log"));
-        QVERIFY2(journal.find("\tkicked\t0\tPottyMouth\t\"" + word + "\" in chat: " + said +
-                              "\n") != std::string::npos,
+        QVERIFY2(journal.find("\tkicked\t0\tPottyMouth\tmatched \"" + word + "\" in the text \"" +
+                              said + "\"") != std::string::npos,
                  journal.c_str());
         const std::vector<std::string> messages = s.Messages();
         QVERIFY(std::find(messages.begin(), messages.end(),
@@ -174,7 +186,7 @@ class TestNotifications : public QObject {
             QTest::qWait(1500);
             QVERIFY(receiver.Restart());
         }
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.DeliveredBodies(), Bodies(0, 5), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(Distinct(receiver.DeliveredBodies()), Bodies(0, 5), 20000);
         QVERIFY2(meter.longestMs() < 1000, std::to_string(meter.longestMs()).c_str());
         // Said once, naming the host only.
         QCOMPARE(std::count_if(n.messages.begin(), n.messages.end(),
@@ -208,7 +220,7 @@ class TestNotifications : public QObject {
         }
         QVERIFY(n.notifier.Waiting() <= 100);
         QVERIFY(receiver.Restart());
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.DeliveredBodies(), Bodies(10, 110), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(Distinct(receiver.DeliveredBodies()), Bodies(10, 110), 30000);
         QCOMPARE(std::count(n.messages.begin(), n.messages.end(),
                             "> Notifications: more than 100 are waiting for the chat service; the "
                             "oldest are dropped"),
@@ -227,7 +239,7 @@ class TestNotifications : public QObject {
         for (int i = 0; i < 7; ++i) {
             n.notifier.Notify("message " + std::to_string(i));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.DeliveredBodies(), Bodies(0, 7), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Distinct(receiver.DeliveredBodies()), Bodies(0, 7), 10000);
         const auto& posts = receiver.posts();
         for (int i = 3; i < posts.size(); ++i) {
             QVERIFY2(posts[i].at - posts[i - 3].at >= 950ms, std::to_string(i).c_str());

@@ -1,0 +1,194 @@
+#include "bot/features/BanList.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "bot/core/BotError.h"
+#include "bot/core/TextFiles.h"
+
+namespace quorvane {
+namespace {
+
+// The file format has no escape for a double quote.
+std::string WithoutQuotes(std::string text) {
+    std::replace(text.begin(), text.end(), '"', '\'');
+    return text;
+}
+
+// The quoted fields of a line, or nothing when it is not a row of quoted fields.
+std::optional<std::vector<std::string>> QuotedFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t pos = 0;
+    while (true) {
+        if (pos >= line.size() || line[pos] != '"') {
+            return std::nullopt;
+        }
+        const std::size_t close = line.find('"', pos + 1);
+        if (close == std::string::npos) {
+            return std::nullopt;
+        }
+        fields.push_back(line.substr(pos + 1, close - pos - 1));
+        pos = close + 1;
+        if (pos == line.size()) {
+            return fields;
+        }
+        if (line[pos] != ',') {
+            return std::nullopt;
+        }
+        ++pos;
+    }
+}
+
+// The number written with count digits at pos, or -1 when any of them is no digit.
+int Digits(std::string_view text, std::size_t pos, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return -1;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// "2025-06-01 14:05:00 UTC" exactly, as TimeText writes it.
+std::optional<BanList::Clock::time_point> ParseTime(std::string_view text) {
+    if (text.size() != 23 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':' || text.substr(19) != " UTC") {
+        return std::nullopt;
+    }
+    const int year = Digits(text, 0, 4);
+    const int month = Digits(text, 5, 2);
+    const int day = Digits(text, 8, 2);
+    const int hour = Digits(text, 11, 2);
+    const int minute = Digits(text, 14, 2);
+    const int second = Digits(text, 17, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59) {
+        return std::nullopt;
+    }
+    const std::chrono::year_month_day date{std::chrono::year{year},
+                                           std::chrono::month{static_cast<unsigned>(month)},
+                                           std::chrono::day{static_cast<unsigned>(day)}};
+    if (!date.ok()) {
+        return std::nullopt;
+    }
+    return std::chrono::sys_days{date} + std::chrono::hours{hour} + std::chrono::minutes{minute} +
+           std::chrono::seconds{second};
+}
+
+}  // namespace
+
+BanList::BanList(std::string path, std::function<void(const StatusText&)> display)
+    : path_(std::move(path)), display_(std::move(display)) {}
+
+std::string BanList::TimeText(Clock::time_point at) {
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(at);
+    const auto days = std::chrono::floor<std::chrono::days>(seconds);
+    const std::chrono::year_month_day date{days};
+    const std::chrono::hh_mm_ss time{seconds - days};
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d UTC",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+}
+
+void BanList::Load(Clock::time_point now) {
+    bans_.clear();
+    unreadLines_.clear();
+    fileReadable_ = true;
+    if (path_.empty()) {
+        return;
+    }
+    std::string text;
+    try {
+        text = ReadWholeFile(path_);
+    } catch (...) {
+        const BotError error = CurrentError();
+        if (error.number() != kErrFileNotFound) {
+            fileReadable_ = false;
+            display_("-> Error while loading bans (" + std::to_string(error.number()) +
+                     "): " + error.description());
+        }
+        return;
+    }
+    bool ended = false;
+    std::size_t lineNumber = 0;
+    for (const std::string& line : SplitTextLines(text)) {
+        ++lineNumber;
+        if (line.find_first_not_of(" \t") == std::string::npos) {
+            continue;
+        }
+        const auto fields = QuotedFields(line);
+        const auto until = fields && fields->size() == 4 ? ParseTime((*fields)[0]) : std::nullopt;
+        if (!until) {
+            display_("-> bans.txt line " + std::to_string(lineNumber) +
+                     " is no ban and is kept as it is: " + line);
+            unreadLines_.push_back(line);
+        } else if (*until <= now) {
+            ended = true;
+        } else {
+            bans_.push_back({*until, {(*fields)[1], (*fields)[2]}, (*fields)[3]});
+        }
+    }
+    if (ended) {
+        Save();
+    }
+}
+
+std::optional<Ban> BanList::Find(const PlayerIdentity& player, Clock::time_point now) {
+    const std::string key = player.Key();
+    const auto it = std::find_if(bans_.begin(), bans_.end(),
+                                 [&key](const Ban& ban) { return ban.player.Key() == key; });
+    if (it == bans_.end()) {
+        return std::nullopt;
+    }
+    if (it->until <= now) {
+        bans_.erase(it);
+        Save();
+        return std::nullopt;
+    }
+    return *it;
+}
+
+void BanList::Add(Ban ban) {
+    ban.player.guid = WithoutQuotes(std::move(ban.player.guid));
+    ban.player.name = WithoutQuotes(std::move(ban.player.name));
+    ban.reason = WithoutQuotes(std::move(ban.reason));
+    const std::string key = ban.player.Key();
+    std::erase_if(bans_, [&key](const Ban& old) { return old.player.Key() == key; });
+    bans_.push_back(std::move(ban));
+    Save();
+}
+
+void BanList::Save() {
+    if (path_.empty()) {
+        return;
+    }
+    if (!fileReadable_) {
+        display_(
+            "-> bans.txt could not be read at the start, so the bans are kept for this run only");
+        return;
+    }
+    std::string text;
+    for (const std::string& line : unreadLines_) {
+        text += line + "\r\n";
+    }
+    for (const Ban& ban : bans_) {
+        text += '"' + TimeText(ban.until) + "\",\"" + ban.player.guid + "\",\"" + ban.player.name +
+                "\",\"" + ban.reason + "\"\r\n";
+    }
+    try {
+        WriteFileAtomically(path_, text, true);
+    } catch (...) {
+        const BotError error = CurrentError();
+        display_("-> Error while saving bans (" + std::to_string(error.number()) +
+                 "): " + error.description());
+    }
+}
+
+}  // namespace quorvane

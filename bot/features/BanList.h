@@ -1,0 +1,61 @@
+#pragma once
+// Kicks that last: players the bad-word filter kicked, kicked again at every join until their ban
+// ends. Kept in bans.txt beside settings.txt, one ban a line,
+//   "2025-06-01 14:05:00 UTC","guid","name","reason"
+// (the guid is empty for a player known by name), so bans survive restarts and an admin may delete
+// a line while the bot is stopped. Lines that cannot be read are reported and written back as they
+// were, so nothing an admin typed is lost.
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bot/core/StatusText.h"
+#include "bot/features/PlayerIdentity.h"
+
+namespace quorvane {
+
+struct Ban {
+    std::chrono::system_clock::time_point until;
+    PlayerIdentity player;
+    std::string reason;
+};
+
+class BanList {
+  public:
+    using Clock = std::chrono::system_clock;
+
+    // path empty: bans are kept for this run only. display reports read and write failures.
+    BanList(std::string path, std::function<void(const StatusText&)> display);
+
+    // Replaces the bans by the file's, dropping those that ended by now (and rewriting the file
+    // when any did). A missing file is no bans.
+    void Load(Clock::time_point now);
+
+    // The ban of the player that still runs at now. An ended ban found on the way is dropped.
+    std::optional<Ban> Find(const PlayerIdentity& player, Clock::time_point now);
+
+    // Adds a ban, replacing an earlier one of the same player, and rewrites the file.
+    void Add(Ban ban);
+
+    const std::vector<Ban>& bans() const { return bans_; }
+    const std::string& path() const { return path_; }
+
+    // The time as bans.txt writes it: "2025-06-01 14:05:00 UTC".
+    static std::string TimeText(Clock::time_point at);
+
+  private:
+    void Save();
+
+    std::string path_;
+    std::function<void(const StatusText&)> display_;
+    std::vector<Ban> bans_;
+    // Lines of the file that are no ban, kept to be written back.
+    std::vector<std::string> unreadLines_;
+    // False after a failed read: the file is then left alone rather than overwritten.
+    bool fileReadable_ = true;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,17 @@
+#include "bot/features/PlayerIdentity.h"
+
+#include "bot/core/CodePage.h"
+#include "bot/rcon/MessageVariables.h"
+
+namespace quorvane {
+
+PlayerIdentity PlayerIdentity::Of(const PlayerRef& player, const CodePage& codePage) {
+    PlayerIdentity identity;
+    if (player.guid != "0") {
+        identity.guid = player.guid;
+    }
+    identity.name = codePage.ToLower(StripColourCodes(player.name));
+    return identity;
+}
+
+}  // namespace quorvane
