@@ -80,8 +80,14 @@ void Core::StartCore() {
             CheckServerLog(p_.gateway, p_.loaded, [this](const StatusText& msg) { display(msg); });
         }
         stage = "0-3";
-        p_.frontend.FillSettingsPages();
-        p_.frontend.SetFeatureSwitches();
+        if (KeepEditedPages()) {
+            display(
+                "> The settings pages hold changes that are not applied: they were left as "
+                "they are (Apply saves them)");
+        } else {
+            p_.frontend.FillSettingsPages();
+            p_.frontend.SetFeatureSwitches();
+        }
         pagesFilled = true;
 
         // The start checks FatalError between its stages and ends there once it is set.
@@ -143,12 +149,17 @@ void Core::StartCore() {
         display("> " + message);
         p_.actions.RecordCore(ActionKind::CoreStartFailed, message, true);
         p_.switches.FatalError = true;
-        if (!pagesFilled && (settingsRead || !p_.settings.entries().empty())) {
+        if (!pagesFilled && (settingsRead || !p_.settings.entries().empty()) &&
+            !KeepEditedPages()) {
             ShowSettingsTable();
         }
         p_.frontend.SetApplyEnabled(true);
         p_.restarts.Failed();
     }
+}
+
+bool Core::KeepEditedPages() const {
+    return p_.restarts.Restarting() && p_.frontend.PagesEdited();
 }
 
 void Core::ShowSettingsTable() {
@@ -299,7 +310,9 @@ void Core::StopCore() {
     }
     p_.frontend.SetApplyEnabled(false);
     p_.masterTimer.SetEnabled(false);
-    p_.frontend.ResetSettingsPages();
+    if (!KeepEditedPages()) {
+        p_.frontend.ResetSettingsPages();
+    }
     p_.actions.RecordCore(ActionKind::CoreStopped, "stopped", false);
     ResetSettings();
     display("Quorvane core shutting down...");

@@ -78,6 +78,9 @@ class Core {
     // of that start (a value that does not convert as its default), not what a stop or the window
     // left there, so that an Apply writes back only what the admin sees.
     void ShowSettingsTable();
+    // A start or stop made by the restart schedule, not by the admin, leaves pages the admin has
+    // changed and not applied as they are: filling or resetting them would lose the changes.
+    bool KeepEditedPages() const;
     // Ends a start that found FatalError set.
     void CannotContinue();
     // Ends a start whose queries the server answered none of.

@@ -29,6 +29,9 @@ class Frontend {
     virtual void FillSettingsPages() = 0;
     virtual void SetFeatureSwitches() = 0;
     virtual void ResetSettingsPages() = 0;
+    // True when the admin has changed the pages since they were last filled or reset, and not
+    // applied the changes yet. A frontend without pages has none.
+    virtual bool PagesEdited() const { return false; }
 
     // The start's corrections of the broadcast page for this run: random order unticked, the
     // delay raised.

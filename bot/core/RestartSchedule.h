@@ -34,6 +34,8 @@ class RestartSchedule {
     void Cancel();
 
     bool Pending() const { return timer_.isActive(); }
+    // True while the schedule's own try runs (not a start by hand).
+    bool Restarting() const { return restarting_; }
     // The pause before the next try, in seconds.
     int NextPauseSeconds() const { return pauseSeconds_; }
 

@@ -177,6 +177,10 @@ void FrmFrontend::ResetSettingsPages() {
     }
 }
 
+bool FrmFrontend::PagesEdited() const {
+    return binding_ && binding_->PagesEdited();
+}
+
 bool FrmFrontend::WriteSettings() {
     return !binding_ || binding_->WriteSettings();
 }

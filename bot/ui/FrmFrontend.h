@@ -45,6 +45,7 @@ class FrmFrontend : public QWidget, public Frontend {
     void FillSettingsPages() override;
     void SetFeatureSwitches() override;
     void ResetSettingsPages() override;
+    bool PagesEdited() const override;
     void UntickRandomOrder() override;
     void ShowBroadcastDelay(int seconds) override;
     void FillCustCommandList() override;

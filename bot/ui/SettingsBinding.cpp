@@ -1,5 +1,6 @@
 #include "bot/ui/SettingsBinding.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 
 #include "bot/core/Bot.h"
 #include "bot/core/BotError.h"
@@ -87,13 +89,37 @@ std::string PollIntervalSetting(const QString& seconds) {
 
 SettingsBinding::SettingsBinding(SettingsPages pages, Bot& bot, CommandEditor& editor,
                                  std::function<void(const StatusText&)> display)
-    : p_(pages), bot_(bot), editor_(editor), display_(std::move(display)) {}
+    : p_(pages), bot_(bot), editor_(editor), display_(std::move(display)) {
+    // Only what the admin does counts: typing, and clicks or keys on check boxes and options. The
+    // binding's own filling sets texts and states without these signals, and list boxes are told
+    // apart by the fill in progress.
+    const auto edited = [this] {
+        if (!filling_) {
+            edited_ = true;
+        }
+    };
+    for (QWidget* page : std::initializer_list<QWidget*>{&p_.setup, &p_.broadcast, &p_.badword,
+                                                         &p_.commands, &p_.misc}) {
+        for (QLineEdit* box : page->findChildren<QLineEdit*>()) {
+            QObject::connect(box, &QLineEdit::textEdited, edited);
+        }
+        for (QPlainTextEdit* box : page->findChildren<QPlainTextEdit*>()) {
+            QObject::connect(box, &QPlainTextEdit::textChanged, edited);
+        }
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+            if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
+                QObject::connect(button, &QAbstractButton::clicked, edited);
+            }
+        }
+    }
+}
 
 std::string SettingsBinding::ListFile(const std::string& loadedPath, const char* fileName) const {
     return ListFileOrDefault(loadedPath, FixTrailingSlash(bot_.programFolder()), fileName);
 }
 
 void SettingsBinding::FillSettingsPages() {
+    const FillInProgress fill(*this);
     const LoadedSettings& loaded = bot_.loaded;
     // A list file that cannot be read leaves its box empty and the rest of the pages is filled;
     // the first such failure goes to the caller afterwards.
@@ -150,6 +176,7 @@ void SettingsBinding::SetFeatureSwitches() {
 }
 
 void SettingsBinding::ResetSettingsPages() {
+    const FillInProgress fill(*this);
     p_.broadcast.txtBroadcasts->clear();
     p_.badword.txtBadwords->clear();
     p_.setup.txtLogPollInteval->setText(QStringLiteral("5"));

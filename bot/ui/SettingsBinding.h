@@ -58,6 +58,10 @@ class SettingsBinding {
     // reported in the status log with the file or key it concerns, and the result is false.
     bool WriteSettings();
 
+    // True when the admin has changed a control of the pages since they were last filled or
+    // reset: those changes are not applied yet.
+    bool PagesEdited() const { return edited_; }
+
     // The name of the first text field that Apply writes into settings.txt and that holds a
     // double quote, which that file cannot store; none when all are free of it.
     std::optional<QString> FieldWithDoubleQuote() const;
@@ -70,6 +74,25 @@ class SettingsBinding {
     Bot& bot_;
     CommandEditor& editor_;
     std::function<void(const StatusText&)> display_;
+    // Marks the pages as the binding's own between its start and end, and as unedited at its end.
+    class FillInProgress {
+      public:
+        explicit FillInProgress(SettingsBinding& binding) : binding_(binding) {
+            binding_.filling_ = true;
+        }
+        ~FillInProgress() {
+            binding_.filling_ = false;
+            binding_.edited_ = false;
+        }
+        FillInProgress(const FillInProgress&) = delete;
+        FillInProgress& operator=(const FillInProgress&) = delete;
+
+      private:
+        SettingsBinding& binding_;
+    };
+
+    bool filling_ = false;
+    bool edited_ = false;
     // The list files the last fill could not read.
     bool broadcastsUnread_ = false;
     bool badwordsUnread_ = false;

@@ -1371,6 +1371,42 @@ class TestMainWindow : public QObject {
         QCOMPARE(poll->text(), QString("5"));
     }
 
+    // A start the bot makes by itself, after a stop for a fatal error, leaves on the pages what the
+    // admin typed and has not applied; with nothing typed the pages show the file as it is now.
+    void automaticStartKeepsWhatTheAdminTyped_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("typed into the chat prefix: kept") << true;
+        QTest::newRow("nothing typed: the pages show the settings file") << false;
+    }
+    void automaticStartKeepsWhatTheAdminTyped() {
+        QFETCH(bool, typed);
+        BotHarness h;
+        StartWithFeatures(h, {{"chat_global_prefix", "first"}});
+        QVERIFY(ShowActive(h));
+        h.bot.restarts.SetSecondForTests(std::chrono::milliseconds(1));
+        ClickTab(h, kMisc);
+        QLineEdit* prefix = h.window.miscPage().txtGlobalPrefix;
+        QCOMPARE(prefix->text(), QString("first"));
+        if (typed) {
+            QTest::mouseClick(prefix, Qt::LeftButton);
+            prefix->selectAll();
+            QTest::keyClicks(prefix, "typed");
+        }
+        // The file changed by hand meanwhile.
+        h.PrepareFolder({{"chat_global_prefix", "from the file"}});
+        h.bot.switches.FatalError = true;
+        h.bot.masterTimer.Tick();
+        QVERIFY(h.bot.restarts.Pending());
+        QTRY_VERIFY(h.bot.switches.CoreActive && h.bot.masterTimer.Enabled() &&
+                    !h.bot.restarts.Pending());
+        QCOMPARE(prefix->text(), QString(typed ? "typed" : "from the file"));
+        const Strings messages = h.Messages();
+        QCOMPARE(std::count(messages.begin(), messages.end(),
+                            "> The settings pages hold changes that are not applied: they were "
+                            "left as they are (Apply saves them)"),
+                 typed ? 1 : 0);
+    }
+
     // The settings file cannot hold a double quote in a value: Apply names the field and writes
     // nothing, and the core keeps running.
     void applyRefusesADoubleQuote_data() {
