@@ -6,12 +6,14 @@ namespace quorvane {
 
 std::string MatchText(const ModerationDecision& decision) {
     const char* what = decision.source == ModerationDecision::Source::Chat ? "text" : "name";
+    // The journal keeps at most the first 200 bytes of a chat line or name.
+    const std::string original = decision.originalText.substr(0, kMatchedTextLimit);
     std::string text = "matched \"" + decision.entry + "\" in ";
     if (decision.cleanedText.empty()) {
-        return text + "the " + what + " \"" + decision.originalText + "\"";
+        return text + "the " + what + " \"" + original + "\"";
     }
-    return text + "the cleaned " + what + " \"" + decision.cleanedText + "\" of \"" +
-           decision.originalText + "\"";
+    return text + "the cleaned " + what + " \"" +
+           decision.cleanedText.substr(0, kMatchedTextLimit) + "\" of \"" + original + "\"";
 }
 
 std::string WhyText(const ModerationDecision& decision) {
