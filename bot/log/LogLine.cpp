@@ -1,0 +1,279 @@
+#include "bot/log/LogLine.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "bot/core/Conversions.h"
+
+namespace quorvane {
+namespace {
+
+// The byte with which the game marks typed chat; quick messages (0x14) and console text lack it.
+constexpr char kTypedChatMark = '\x15';
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+char ToLowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
+}
+
+bool IsLetter(char c) {
+    return ToLowerAscii(c) >= 'a' && ToLowerAscii(c) <= 'z';
+}
+
+// text, turned into lower case, equals lower (which is already lower case).
+bool EqualsLower(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (ToLowerAscii(text[i]) != lower[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The longest event kind there is: "shutdowngame:".
+constexpr std::size_t kLongestEventWord = 13;
+
+LogEventKind KindOf(std::string_view word) {
+    switch (word.size()) {
+        case 1:
+            switch (ToLowerAscii(word[0])) {
+                case 'j':
+                    return LogEventKind::Join;
+                case 'q':
+                    return LogEventKind::Quit;
+                case 'k':
+                case 'd':
+                    return LogEventKind::KillOrDamage;
+                default:
+                    return LogEventKind::Other;
+            }
+        case 3:
+            return EqualsLower(word, "say") ? LogEventKind::Say : LogEventKind::Other;
+        case 7:
+            return EqualsLower(word, "sayteam") ? LogEventKind::SayTeam : LogEventKind::Other;
+        case 9:
+            return EqualsLower(word, "initgame:") ? LogEventKind::MapStart : LogEventKind::Other;
+        case 10:
+            return EqualsLower(word, "exitlevel:") ? LogEventKind::MapChange : LogEventKind::Other;
+        case 13:
+            return EqualsLower(word, "shutdowngame:") ? LogEventKind::MapChange
+                                                      : LogEventKind::Other;
+        default:
+            return LogEventKind::Other;
+    }
+}
+
+// Where the first a or b lies in text from `from` on; text.size() when neither does. Fields and
+// words are short, so a plain loop beats a library search here.
+std::size_t FindEither(std::string_view text, std::size_t from, char a, char b) {
+    while (from < text.size() && text[from] != a && text[from] != b) {
+        ++from;
+    }
+    return from;
+}
+
+std::size_t FindByte(std::string_view text, std::size_t from, char c) {
+    while (from < text.size() && text[from] != c) {
+        ++from;
+    }
+    return from;
+}
+
+std::size_t SkipSpaces(std::string_view text, std::size_t from) {
+    while (from < text.size() && text[from] == ' ') {
+        ++from;
+    }
+    return from;
+}
+
+// Servers write the event at a fixed column, so from 1000 minutes on the space after the time
+// stamp is overwritten ("1000:48J;..."). Gives where the event kind starts inside such a word, or
+// 0 when the word is not a time stamp with a letter glued to it: a time stamp with seconds
+// ("1:23:45") is a word of its own, followed by the event kind as word 1.
+std::size_t GluedKindStart(std::string_view word) {
+    std::size_t i = 0;
+    while (i < word.size() && IsDigit(word[i])) {
+        ++i;
+    }
+    if (i == 0 || i + 3 >= word.size() || word[i] != ':' || !IsDigit(word[i + 1]) ||
+        !IsDigit(word[i + 2]) || !IsLetter(word[i + 3])) {
+        return 0;
+    }
+    return i + 3;
+}
+
+// The event word of field 0 (the text before the first ";"): word 1, or what follows a glued time
+// stamp in word 0. Words are cut at single spaces, so two spaces in a row make an empty word.
+// Nothing when field 0 holds no word at all, or only one. wordEnd is where the word ends.
+std::optional<std::string_view> EventWord(std::string_view line, std::size_t& wordEnd) {
+    const std::size_t word0Start = SkipSpaces(line, 0);
+    if (word0Start == line.size() || line[word0Start] == ';') {
+        return std::nullopt;  // no word 0: field 0 holds only spaces
+    }
+    const std::size_t word0End = FindEither(line, word0Start, ' ', ';');
+    const std::string_view word0 = line.substr(word0Start, word0End - word0Start);
+    if (const std::size_t glued = GluedKindStart(word0); glued != 0) {
+        wordEnd = word0End;
+        return word0.substr(glued);
+    }
+    // Word 1 starts right after the space that ends word 0; spaces up to the field's end are
+    // no word.
+    const std::size_t afterSpaces = SkipSpaces(line, word0End);
+    if (afterSpaces == line.size() || line[afterSpaces] == ';') {
+        return std::nullopt;
+    }
+    // A word longer than any event kind is read only until that shows (a row of dashes).
+    const std::size_t word1Start = word0End + 1;
+    const std::size_t readUpTo = std::min(line.size(), word1Start + kLongestEventWord + 1);
+    wordEnd = FindEither(line.substr(0, readUpTo), word1Start, ' ', ';');
+    return line.substr(word1Start, wordEnd - word1Start);
+}
+
+// Hands out a line's ";"-separated fields after field 0 one after the other, each found once.
+class FieldCutter {
+  public:
+    // from: where field 1 starts, or npos when the line has field 0 only.
+    FieldCutter(std::string_view line, std::size_t from) : line_(line), at_(from) {}
+
+    // Up to count next fields into fields; how many there were.
+    template <std::size_t N>
+    std::size_t Next(std::string_view (&fields)[N], std::size_t count) {
+        std::size_t taken = 0;
+        while (taken < count && taken < N && at_ != std::string_view::npos) {
+            const std::size_t end = FindByte(line_, at_, ';');
+            fields[taken++] = line_.substr(at_, end - at_);
+            at_ = end < line_.size() ? end + 1 : std::string_view::npos;
+        }
+        return taken;
+    }
+
+  private:
+    std::string_view line_;
+    std::size_t at_;
+};
+
+// A slot field as a 16-bit whole number. Servers write plain digits, read here as they stand;
+// any other form ("2.5", " 3", "+3") takes the general reading, which rounds halves to even.
+std::optional<BotError> ReadSlot(std::string_view field, std::int16_t& slot) {
+    const bool negative = !field.empty() && field.front() == '-';
+    const std::string_view digits = field.substr(negative ? 1 : 0);
+    // Four digits always fit in 16 bits; longer numbers take the general reading's range check.
+    if (!digits.empty() && digits.size() <= 4) {
+        int value = 0;
+        bool plain = true;
+        for (const char c : digits) {
+            plain = plain && IsDigit(c);
+            value = value * 10 + (c - '0');
+        }
+        if (plain) {
+            slot = static_cast<std::int16_t>(negative ? -value : value);
+            return std::nullopt;
+        }
+    }
+    try {
+        slot = ToWholeNumber16(field);
+        return std::nullopt;
+    } catch (const BotError& error) {
+        return error;
+    }
+}
+
+// Join and quit lines: "J;guid;3;Bob", or, as the oldest game version writes them, without the
+// guid: "J;3;Bob". Fields after the name are not looked at.
+void ReadJoinOrQuit(FieldCutter& fields, LogLineEvent& event) {
+    // The slot is free either way: a quit line the bot cannot read changes nothing.
+    const auto unreadable = [&event](BotError error) {
+        if (event.kind == LogEventKind::Quit) {
+            event.kind = LogEventKind::Other;
+        } else {
+            event.error = std::move(error);
+        }
+    };
+    std::string_view read[3];
+    const std::size_t count = fields.Next(read, 3);
+    if (count < 2) {
+        unreadable(BotError::OutOfRange());
+        return;
+    }
+    const bool hasGuid = count == 3;
+    if (std::optional<BotError> error = ReadSlot(read[hasGuid ? 1 : 0], event.player.slot)) {
+        unreadable(std::move(*error));
+        return;
+    }
+    // Whoever left, the slot is free: a quit line's name and guid are not used.
+    if (event.kind == LogEventKind::Join) {
+        event.player.name = read[hasGuid ? 2 : 1];
+        event.player.guid = hasGuid ? read[0] : std::string_view();
+    }
+}
+
+// Say and sayteam lines: guid, slot, name and message in fields 1 to 4. A message holding a ";"
+// is cut at it.
+void ReadChat(FieldCutter& fields, LogLineEvent& event) {
+    std::string_view read[4];
+    if (fields.Next(read, 4) < 4) {
+        event.error = BotError::OutOfRange();
+        return;
+    }
+    if (std::optional<BotError> error = ReadSlot(read[1], event.player.slot)) {
+        event.error = std::move(error);
+        return;
+    }
+    event.player.guid = read[0];
+    event.player.name = read[2];
+    std::string_view message = read[3];
+    // Team chat always carries one leading mark byte; public chat only when typed.
+    if (!message.empty() &&
+        (event.kind == LogEventKind::SayTeam || message.front() == kTypedChatMark)) {
+        message.remove_prefix(1);
+    }
+    event.message = message;
+}
+
+}  // namespace
+
+LogLineEvent ReadLogLine(std::string_view line) {
+    LogLineEvent event;
+    std::size_t wordEnd = 0;
+    const std::optional<std::string_view> word = EventWord(line, wordEnd);
+    if (!word) {
+        event.error = BotError::OutOfRange();
+        return event;
+    }
+    event.kind = KindOf(*word);
+    const auto fieldsAfterField0 = [&] {
+        const std::size_t field0End = line.find(';', wordEnd);
+        return FieldCutter(line, field0End == std::string_view::npos ? field0End : field0End + 1);
+    };
+    switch (event.kind) {
+        case LogEventKind::Join:
+        case LogEventKind::Quit: {
+            FieldCutter fields = fieldsAfterField0();
+            ReadJoinOrQuit(fields, event);
+            break;
+        }
+        case LogEventKind::Say:
+        case LogEventKind::SayTeam: {
+            FieldCutter fields = fieldsAfterField0();
+            ReadChat(fields, event);
+            break;
+        }
+        case LogEventKind::KillOrDamage:
+            // Kills and damage change nothing the bot keeps: their fields are not read.
+        case LogEventKind::MapStart:
+        case LogEventKind::MapChange:
+        case LogEventKind::Other:
+            break;
+    }
+    return event;
+}
+
+}  // namespace quorvane
