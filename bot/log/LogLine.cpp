@@ -1,6 +1,5 @@
 #include "bot/log/LogLine.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -36,39 +35,6 @@ bool EqualsLower(std::string_view text, std::string_view lower) {
         }
     }
     return true;
-}
-
-// The longest event kind there is: "shutdowngame:".
-constexpr std::size_t kLongestEventWord = 13;
-
-LogEventKind KindOf(std::string_view word) {
-    switch (word.size()) {
-        case 1:
-            switch (ToLowerAscii(word[0])) {
-                case 'j':
-                    return LogEventKind::Join;
-                case 'q':
-                    return LogEventKind::Quit;
-                case 'k':
-                case 'd':
-                    return LogEventKind::KillOrDamage;
-                default:
-                    return LogEventKind::Other;
-            }
-        case 3:
-            return EqualsLower(word, "say") ? LogEventKind::Say : LogEventKind::Other;
-        case 7:
-            return EqualsLower(word, "sayteam") ? LogEventKind::SayTeam : LogEventKind::Other;
-        case 9:
-            return EqualsLower(word, "initgame:") ? LogEventKind::MapStart : LogEventKind::Other;
-        case 10:
-            return EqualsLower(word, "exitlevel:") ? LogEventKind::MapChange : LogEventKind::Other;
-        case 13:
-            return EqualsLower(word, "shutdowngame:") ? LogEventKind::MapChange
-                                                      : LogEventKind::Other;
-        default:
-            return LogEventKind::Other;
-    }
 }
 
 // Where the first a or b lies in text from `from` on; text.size() when neither does. Fields and
@@ -110,10 +76,10 @@ std::size_t GluedKindStart(std::string_view word) {
     return i + 3;
 }
 
-// The event word of field 0 (the text before the first ";"): word 1, or what follows a glued time
-// stamp in word 0. Words are cut at single spaces, so two spaces in a row make an empty word.
-// Nothing when field 0 holds no word at all, or only one. wordEnd is where the word ends.
-std::optional<std::string_view> EventWord(std::string_view line, std::size_t& wordEnd) {
+// Where the event word of field 0 (the text before the first ";") starts: word 1, or what follows
+// a glued time stamp in word 0. Words are cut at single spaces, so two spaces in a row make an
+// empty word. Nothing when field 0 holds no word at all, or only one.
+std::optional<std::size_t> EventWordStart(std::string_view line) {
     const std::size_t word0Start = SkipSpaces(line, 0);
     if (word0Start == line.size() || line[word0Start] == ';') {
         return std::nullopt;  // no word 0: field 0 holds only spaces
@@ -121,8 +87,7 @@ std::optional<std::string_view> EventWord(std::string_view line, std::size_t& wo
     const std::size_t word0End = FindEither(line, word0Start, ' ', ';');
     const std::string_view word0 = line.substr(word0Start, word0End - word0Start);
     if (const std::size_t glued = GluedKindStart(word0); glued != 0) {
-        wordEnd = word0End;
-        return word0.substr(glued);
+        return word0Start + glued;
     }
     // Word 1 starts right after the space that ends word 0; spaces up to the field's end are
     // no word.
@@ -130,11 +95,49 @@ std::optional<std::string_view> EventWord(std::string_view line, std::size_t& wo
     if (afterSpaces == line.size() || line[afterSpaces] == ';') {
         return std::nullopt;
     }
-    // A word longer than any event kind is read only until that shows (a row of dashes).
-    const std::size_t word1Start = word0End + 1;
-    const std::size_t readUpTo = std::min(line.size(), word1Start + kLongestEventWord + 1);
-    wordEnd = FindEither(line.substr(0, readUpTo), word1Start, ' ', ';');
-    return line.substr(word1Start, wordEnd - word1Start);
+    return word0End + 1;
+}
+
+// The event kind of the word that starts at `start` and ends at a space, a ";" or the line's end,
+// in any letter case. Only the kinds there are are compared, so a word of another kind is not
+// read to its end. wordEnd: where a word of a known kind ends.
+LogEventKind KindAt(std::string_view line, std::size_t start, std::size_t& wordEnd) {
+    const auto is = [&](std::string_view lower) {
+        const std::size_t end = start + lower.size();
+        if (end > line.size() || !EqualsLower(line.substr(start, lower.size()), lower) ||
+            (end < line.size() && line[end] != ' ' && line[end] != ';')) {
+            return false;
+        }
+        wordEnd = end;
+        return true;
+    };
+    if (start >= line.size()) {
+        return LogEventKind::Other;
+    }
+    switch (ToLowerAscii(line[start])) {
+        case 'j':
+            return is("j") ? LogEventKind::Join : LogEventKind::Other;
+        case 'q':
+            return is("q") ? LogEventKind::Quit : LogEventKind::Other;
+        case 'k':
+            return is("k") ? LogEventKind::KillOrDamage : LogEventKind::Other;
+        case 'd':
+            return is("d") ? LogEventKind::KillOrDamage : LogEventKind::Other;
+        case 's':
+            if (is("say")) {
+                return LogEventKind::Say;
+            }
+            if (is("sayteam")) {
+                return LogEventKind::SayTeam;
+            }
+            return is("shutdowngame:") ? LogEventKind::MapChange : LogEventKind::Other;
+        case 'i':
+            return is("initgame:") ? LogEventKind::MapStart : LogEventKind::Other;
+        case 'e':
+            return is("exitlevel:") ? LogEventKind::MapChange : LogEventKind::Other;
+        default:
+            return LogEventKind::Other;
+    }
 }
 
 // Hands out a line's ";"-separated fields after field 0 one after the other, each found once.
@@ -242,13 +245,13 @@ void ReadChat(FieldCutter& fields, LogLineEvent& event) {
 
 LogLineEvent ReadLogLine(std::string_view line) {
     LogLineEvent event;
-    std::size_t wordEnd = 0;
-    const std::optional<std::string_view> word = EventWord(line, wordEnd);
-    if (!word) {
+    const std::optional<std::size_t> wordStart = EventWordStart(line);
+    if (!wordStart) {
         event.error = BotError::OutOfRange();
         return event;
     }
-    event.kind = KindOf(*word);
+    std::size_t wordEnd = *wordStart;
+    event.kind = KindAt(line, *wordStart, wordEnd);
     const auto fieldsAfterField0 = [&] {
         const std::size_t field0End = line.find(';', wordEnd);
         return FieldCutter(line, field0End == std::string_view::npos ? field0End : field0End + 1);

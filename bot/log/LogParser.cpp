@@ -7,8 +7,30 @@
 #include "bot/core/BotError.h"
 #include "bot/log/LogLine.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace quorvane {
 namespace {
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void ZeroUpperAvx() {
+    _mm256_zeroupper();
+}
+
+// The window's code leaves the upper halves of the AVX registers in use; until they are cleared
+// every SSE instruction waits on them, which makes a chat or join line cost twice as much. Clearing
+// them is one instruction, on processors that have them.
+void ClearUpperVectorHalves() {
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx) {
+        ZeroUpperAvx();
+    }
+}
+#else
+void ClearUpperVectorHalves() {}
+#endif
 
 // The next line of chunk from start on, without its line end; moves start past it.
 std::string_view TakeLine(std::string_view chunk, std::size_t& start) {
@@ -96,6 +118,8 @@ void LogParser::ParseLine(std::string_view chunk) {
         if (line.empty()) {
             continue;
         }
+        // Per line: the handler of the line before may have run the window's code.
+        ClearUpperVectorHalves();
         try {
             stage = "1-1";
             LogLineEvent event = ReadLogLine(line);
