@@ -60,22 +60,6 @@ std::size_t SkipSpaces(std::string_view text, std::size_t from) {
     return from;
 }
 
-// Servers write the event at a fixed column, so from 1000 minutes on the space after the time
-// stamp is overwritten ("1000:48J;..."). Gives where the event kind starts inside such a word, or
-// 0 when the word is not a time stamp with a letter glued to it: a time stamp with seconds
-// ("1:23:45") is a word of its own, followed by the event kind as word 1.
-std::size_t GluedKindStart(std::string_view word) {
-    std::size_t i = 0;
-    while (i < word.size() && IsDigit(word[i])) {
-        ++i;
-    }
-    if (i == 0 || i + 3 >= word.size() || word[i] != ':' || !IsDigit(word[i + 1]) ||
-        !IsDigit(word[i + 2]) || !IsLetter(word[i + 3])) {
-        return 0;
-    }
-    return i + 3;
-}
-
 // Where the event word of field 0 (the text before the first ";") starts: word 1, or what follows
 // a glued time stamp in word 0. Words are cut at single spaces, so two spaces in a row make an
 // empty word. Nothing when field 0 holds no word at all, or only one.
@@ -84,11 +68,21 @@ std::optional<std::size_t> EventWordStart(std::string_view line) {
     if (word0Start == line.size() || line[word0Start] == ';') {
         return std::nullopt;  // no word 0: field 0 holds only spaces
     }
-    const std::size_t word0End = FindEither(line, word0Start, ' ', ';');
-    const std::string_view word0 = line.substr(word0Start, word0End - word0Start);
-    if (const std::size_t glued = GluedKindStart(word0); glued != 0) {
-        return word0Start + glued;
+    // Servers write the event at a fixed column, so from 1000 minutes on the space after the time
+    // stamp is overwritten ("1000:48J;..."): a letter right after minutes, colon and two digits
+    // starts the event word. A time stamp with seconds ("1:23:45") is a word of its own.
+    std::size_t at = word0Start;
+    while (at < line.size() && IsDigit(line[at])) {
+        ++at;
     }
+    if (at > word0Start && at + 3 < line.size() && line[at] == ':' && IsDigit(line[at + 1]) &&
+        IsDigit(line[at + 2])) {
+        if (IsLetter(line[at + 3])) {
+            return at + 3;
+        }
+        at += 3;  // past the seconds, where word 0 mostly ends
+    }
+    const std::size_t word0End = FindEither(line, at, ' ', ';');
     // Word 1 starts right after the space that ends word 0; spaces up to the field's end are
     // no word.
     const std::size_t afterSpaces = SkipSpaces(line, word0End);
@@ -213,8 +207,10 @@ void ReadJoinOrQuit(FieldCutter& fields, LogLineEvent& event) {
     }
     // Whoever left, the slot is free: a quit line's name and guid are not used.
     if (event.kind == LogEventKind::Join) {
-        event.player.name = read[hasGuid ? 2 : 1];
-        event.player.guid = hasGuid ? read[0] : std::string_view();
+        event.player.name.assign(read[hasGuid ? 2 : 1]);
+        if (hasGuid) {
+            event.player.guid.assign(read[0]);
+        }
     }
 }
 

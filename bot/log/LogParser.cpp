@@ -55,6 +55,7 @@ void CallHandler(const Call& call) {
     } catch (...) {
         throw HandlerFailure{CurrentError()};
     }
+    ClearUpperVectorHalves();
 }
 
 // The first bytes of a line for the status log: letter controls as ^A to ^Z, other control bytes
@@ -109,6 +110,8 @@ void LogParser::FollowAhead(std::string_view text) {
 }
 
 void LogParser::ParseLine(std::string_view chunk) {
+    // Here and after each handler, which may run the window's code.
+    ClearUpperVectorHalves();
     std::size_t start = 0;
     while (start < chunk.size()) {
         const char* stage = "1";
@@ -118,17 +121,16 @@ void LogParser::ParseLine(std::string_view chunk) {
         if (line.empty()) {
             continue;
         }
-        // Per line: the handler of the line before may have run the window's code.
-        ClearUpperVectorHalves();
         try {
             stage = "1-1";
             LogLineEvent event = ReadLogLine(line);
             stage = "1-2";
             if (event.error) {
                 ReportUnreadable(line);
-                continue;
+            } else if (event.kind != LogEventKind::Other &&
+                       event.kind != LogEventKind::KillOrDamage) {
+                Dispatch(event);
             }
-            Dispatch(event);
         } catch (const HandlerFailure& failure) {
             fatalError_ = true;
             if (display_) {
