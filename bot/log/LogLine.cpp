@@ -239,12 +239,17 @@ void ReadChat(FieldCutter& fields, LogLineEvent& event) {
 
 }  // namespace
 
-LogLineEvent ReadLogLine(std::string_view line) {
-    LogLineEvent event;
+void ReadLogLine(std::string_view line, LogLineEvent& event) {
+    event.kind = LogEventKind::Other;
+    event.player.slot = 0;
+    event.player.name.clear();
+    event.player.guid.clear();
+    event.message = {};
+    event.error.reset();
     const std::optional<std::size_t> wordStart = EventWordStart(line);
     if (!wordStart) {
         event.error = BotError::OutOfRange();
-        return event;
+        return;
     }
     std::size_t wordEnd = *wordStart;
     event.kind = KindAt(line, *wordStart, wordEnd);
@@ -272,6 +277,11 @@ LogLineEvent ReadLogLine(std::string_view line) {
         case LogEventKind::Other:
             break;
     }
+}
+
+LogLineEvent ReadLogLine(std::string_view line) {
+    LogLineEvent event;
+    ReadLogLine(line, event);
     return event;
 }
 

@@ -29,4 +29,7 @@ struct LogLineEvent {
 // line is one line of the log without its line end.
 LogLineEvent ReadLogLine(std::string_view line);
 
+// The same into an event that is reused from line to line, so its texts keep their storage.
+void ReadLogLine(std::string_view line, LogLineEvent& event);
+
 }  // namespace quorvane

@@ -94,10 +94,11 @@ bool LogParser::IsPrivateSlot(const PlayerRef& player) const {
 }
 
 void LogParser::FollowAhead(std::string_view text) {
+    LogLineEvent event;
     std::size_t start = 0;
     while (start < text.size()) {
         // A line it cannot read is not looked at here; ParseLine judges it in its turn.
-        const LogLineEvent event = ReadLogLine(TakeLine(text, start));
+        ReadLogLine(TakeLine(text, start), event);
         if (event.error) {
             continue;
         }
@@ -112,6 +113,10 @@ void LogParser::FollowAhead(std::string_view text) {
 void LogParser::ParseLine(std::string_view chunk) {
     // Here and after each handler, which may run the window's code.
     ClearUpperVectorHalves();
+    // Kept from line to line of this call, so names and messages keep their storage. A handler
+    // that lets another tick's ParseLine run inside it finds its own line's texts untouched.
+    LogLineEvent event;
+    std::string message;
     std::size_t start = 0;
     while (start < chunk.size()) {
         const char* stage = "1";
@@ -123,13 +128,13 @@ void LogParser::ParseLine(std::string_view chunk) {
         }
         try {
             stage = "1-1";
-            LogLineEvent event = ReadLogLine(line);
+            ReadLogLine(line, event);
             stage = "1-2";
             if (event.error) {
                 ReportUnreadable(line);
             } else if (event.kind != LogEventKind::Other &&
                        event.kind != LogEventKind::KillOrDamage) {
-                Dispatch(event);
+                Dispatch(event, message);
             }
         } catch (const HandlerFailure& failure) {
             fatalError_ = true;
@@ -157,7 +162,7 @@ void LogParser::ReportUnreadable(std::string_view line) {
     }
 }
 
-void LogParser::Dispatch(LogLineEvent& event) {
+void LogParser::Dispatch(LogLineEvent& event, std::string& message) {
     PlayerRef& player = event.player;
     switch (event.kind) {
         case LogEventKind::Join:
@@ -173,7 +178,8 @@ void LogParser::Dispatch(LogLineEvent& event) {
                 if (player.name.empty() && (joined = roster_.JoinName(player.slot)) != nullptr) {
                     player.name = *joined;
                 }
-                CallHandler([&] { handlers_.OnChat(player, std::string(event.message)); });
+                message.assign(event.message);
+                CallHandler([&] { handlers_.OnChat(player, message); });
             }
             return;
         case LogEventKind::Quit:

@@ -59,8 +59,9 @@ class LogParser {
     LogEventHandlers& Handlers() { return handlers_; }
 
   private:
-    // Updates the roster and calls the handler of a line read without error.
-    void Dispatch(LogLineEvent& event);
+    // Updates the roster and calls the handler of a line read without error; message holds a chat
+    // line's message for its handler.
+    void Dispatch(LogLineEvent& event, std::string& message);
     void ReportUnreadable(std::string_view line);
 
     std::function<void(const std::string&)> display_;
