@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace quorvane {
 
@@ -22,5 +23,16 @@ FileIdentity IdentityOf(const std::string& path);
 inline bool DifferentFiles(const FileIdentity& a, const FileIdentity& b) {
     return a.known && b.known && a != b;
 }
+
+// A file's size and identity, from one question to the file system: an idle poll of the log asks
+// nothing else.
+struct FileStatus {
+    std::int64_t size = 0;
+    FileIdentity identity;
+    // Set when the path names no regular file: it is missing, out of reach, or a folder.
+    std::error_code error;
+};
+
+FileStatus StatusOf(const std::string& path);
 
 }  // namespace quorvane

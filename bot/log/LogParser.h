@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "bot/log/LogLine.h"
 #include "bot/log/PlayerRef.h"
 #include "bot/log/SlotRoster.h"
 
@@ -58,7 +59,9 @@ class LogParser {
     LogEventHandlers& Handlers() { return handlers_; }
 
   private:
-    void HandleLine(std::string_view line, const char*& stage);
+    // Updates the roster and calls the handler of a line read without error; message holds a chat
+    // line's message for its handler.
+    void Dispatch(LogLineEvent& event, std::string& message);
     void ReportUnreadable(std::string_view line);
 
     std::function<void(const std::string&)> display_;

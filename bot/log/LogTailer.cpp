@@ -63,18 +63,20 @@ void LogTailer::StartAtEnd() {
 }
 
 std::int64_t LogTailer::GetFileSize() {
+    return MeasureFile().size;
+}
+
+FileStatus LogTailer::MeasureFile() {
     try {
-        std::error_code error;
-        const std::filesystem::path path(loaded_.cod_logfile);
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        if (error) {
-            throw BotError::FromFileError(error);
+        FileStatus status = StatusOf(loaded_.cod_logfile);
+        if (status.error) {
+            throw BotError::FromFileError(status.error);
         }
-        return static_cast<std::int64_t>(size);
+        return status;
     } catch (...) {
         display_("> GetFileSize got an error: " + NumberAndDescription(CurrentError()));
         switches_.FatalError = true;
-        return 0;
+        return {};
     }
 }
 
@@ -105,8 +107,10 @@ bool LogTailer::NewLogEvent() {
         return RemoteLogEvent();
     }
     previousSize_ = currentSize_;
-    currentSize_ = GetFileSize();
-    const FileIdentity identity = IdentityOf(loaded_.cod_logfile);
+    // Size and identity from one look at the file: an idle poll costs one question.
+    const FileStatus status = MeasureFile();
+    currentSize_ = status.size;
+    const FileIdentity& identity = status.identity;
     const bool replaced = DifferentFiles(identity, identity_);
     if (identity.known) {
         identity_ = identity;

@@ -68,6 +68,9 @@ class LogTailer {
     bool IsRemote() const;
     RemoteLog& Remote();
     bool RemoteLogEvent();
+    // The log file's size and identity; after a failure (reported as GetFileSize's, FatalError
+    // set) size 0 and no identity.
+    FileStatus MeasureFile();
 
     // Up to kTailSize bytes of the file just before offset; none when they cannot be read.
     std::string BytesBefore(std::int64_t offset) const;

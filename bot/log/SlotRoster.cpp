@@ -3,7 +3,13 @@
 namespace quorvane {
 
 void SlotRoster::Joined(View view, std::int16_t slot, std::string_view name) {
-    Of(view)[slot] = std::string(name);
+    // A slot that held a name keeps its storage for the next one.
+    std::optional<std::string>& holder = Of(view)[slot];
+    if (holder) {
+        holder->assign(name);
+    } else {
+        holder.emplace(name);
+    }
 }
 
 void SlotRoster::Quit(View view, std::int16_t slot) {

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the log line parser. Whatever the input, the parser may only hand out
 // whole fields, report an unreadable line on one status-log line, or report a handler's error; a
-// handler that fails must end the chunk.
+// handler that fails must end the chunk. Each line is also read alone: its name, guid and message
+// lie inside it, and reading it twice gives the same event.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "bot/core/BotError.h"
+#include "bot/log/LogLine.h"
 #include "bot/log/LogParser.h"
 
 namespace {
@@ -24,10 +27,37 @@ void RequireOneField(const std::string& text) {
     Require(text.find(';') == std::string::npos && text.find('\n') == std::string::npos);
 }
 
+// The event of one line, read twice: the same both times, and every text of it a field of the line.
+void CheckLineAlone(std::string_view line) {
+    const quorvane::LogLineEvent event = quorvane::ReadLogLine(line);
+    const quorvane::LogLineEvent again = quorvane::ReadLogLine(line);
+    Require(event.kind == again.kind && event.player.slot == again.player.slot &&
+            event.player.name == again.player.name && event.player.guid == again.player.guid &&
+            event.message == again.message && event.error.has_value() == again.error.has_value());
+    if (event.error) {
+        return;
+    }
+    RequireOneField(event.player.name);
+    RequireOneField(event.player.guid);
+    RequireOneField(std::string(event.message));
+    // The message points into the line.
+    Require(event.message.empty() ||
+            (event.message.data() >= line.data() &&
+             event.message.data() + event.message.size() <= line.data() + line.size()));
+    const bool chat =
+        event.kind == quorvane::LogEventKind::Say || event.kind == quorvane::LogEventKind::SayTeam;
+    Require(chat || event.message.empty());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view chunk(reinterpret_cast<const char*>(data), size);
+    for (std::size_t start = 0; start < chunk.size();) {
+        const std::size_t end = std::min(chunk.find('\n', start), chunk.size());
+        CheckLineAlone(chunk.substr(start, end - start));
+        start = end + 1;
+    }
 
     bool fatalError = false;
     const std::int16_t privateSlots = 4;

@@ -71,6 +71,7 @@ class TestLogParser : public QObject {
     void handlerFailureStopsTheChunk_data();
     void handlerFailureStopsTheChunk();
     void checksLinesWithoutHandlers();
+    void parseInsideAHandlerLeavesTheOuterLineAlone();
     void readsRealLogWithoutError();
     void isPrivateSlot_data();
     void isPrivateSlot();
@@ -285,6 +286,28 @@ void TestLogParser::checksLinesWithoutHandlers() {
     parser.ParseLine(" 40:16 say;0;x;Mikael;stats?\n");
     QVERIFY(!fatalError);
     QCOMPARE(messages, QByteArrayList{kSkipped + "4 skipped:  40:16 say;0;x;Mikael;stats?"});
+}
+
+// A handler that waits for the server with the event loop running can see another tick's ParseLine
+// run inside it; what it was handed stays as it was.
+void TestLogParser::parseInsideAHandlerLeavesTheOuterLineAlone() {
+    Fixture f;
+    bool nested = false;
+    f.parser.Handlers().OnChat = [&](const PlayerRef& player, const std::string& message) {
+        if (!nested) {
+            nested = true;
+            f.Parse(
+                " 40:17 say;1234567;5;^1Someone Else Entirely;\x15"
+                "a much longer message here\n");
+        }
+        f.events.append("chat " + QByteArray::number(player.slot) + " [" + Bytes(player.name) +
+                        "] [" + Bytes(player.guid) + "] [" + Bytes(message) + "]");
+    };
+    f.Parse(" 40:16 say;0;2;Bob;\x15hi\n");
+    QCOMPARE(
+        f.events,
+        (QByteArrayList{"chat 5 [^1Someone Else Entirely] [1234567] [a much longer message here]",
+                        "chat 2 [Bob] [0] [hi]"}));
 }
 
 void TestLogParser::readsRealLogWithoutError() {

@@ -160,6 +160,19 @@ class TestLogTailer : public QObject {
         QCOMPARE(r.chats, Messages{"back"});
     }
 
+    // The size of a folder is no log's size: a folder put where the log was stops the bot as a
+    // missing log does, and nothing is read from it.
+    void folderInPlaceOfTheLogIsReportedNotRead() {
+        Running r(Filler(100));
+        std::filesystem::remove(r.h.Path("games_mp.log"));
+        std::filesystem::create_directory(r.h.Path("games_mp.log"));
+        const auto mark = r.h.Mark();
+        r.h.bot.masterTimer.Tick();
+        QCOMPARE(r.h.MessagesSince(mark), Messages{"> GetFileSize got an error: 5 Is a directory"});
+        QVERIFY(r.h.bot.switches.FatalError);
+        QCOMPARE(r.h.bot.tailer.currentSize(), std::int64_t(0));
+    }
+
     // A log the bot may not read is an access problem for the admin to fix, not a missing file.
     void logWithoutReadPermissionReportsTheAccessError() {
         Running r("");

@@ -1,0 +1,35 @@
+#pragma once
+// Reads one line of the game server's log into the event it records: what kind of line it is, the
+// player it names and, for chat, the message. Pure: the same line always reads the same, so the
+// parser's loop and the roster's read-ahead share it, and a table of lines can test it.
+
+#include <optional>
+#include <string_view>
+
+#include "bot/core/BotError.h"
+#include "bot/log/PlayerRef.h"
+
+namespace quorvane {
+
+enum class LogEventKind { Join, Say, SayTeam, Quit, KillOrDamage, MapStart, MapChange, Other };
+
+struct LogLineEvent {
+    LogEventKind kind = LogEventKind::Other;
+    // Join and quit lines: who joins or leaves. Say and sayteam lines: who speaks, the name as the
+    // chat line carries it (empty for a name the game cleaned away).
+    PlayerRef player;
+    // Say and sayteam lines: the text, its mark byte taken off; it points into the line.
+    std::string_view message;
+    // Set when the line lacks what its event needs (no event word, too few fields, a slot that is
+    // not a 16-bit whole number): such a line is skipped. A quit, kill or damage line of another
+    // shape is no error: it changes nothing, so it reads as Other or is not looked into.
+    std::optional<BotError> error;
+};
+
+// line is one line of the log without its line end.
+LogLineEvent ReadLogLine(std::string_view line);
+
+// The same into an event that is reused from line to line, so its texts keep their storage.
+void ReadLogLine(std::string_view line, LogLineEvent& event);
+
+}  // namespace quorvane
