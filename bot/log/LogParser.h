@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "bot/log/PlayerRef.h"
+#include "bot/core/PlayerRef.h"
 #include "bot/log/SlotRoster.h"
 
 namespace quorvane {

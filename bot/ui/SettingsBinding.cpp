@@ -11,7 +11,7 @@
 #include <exception>
 #include <functional>
 
-#include "bot/core/Bot.h"
+#include "bot/app/Bot.h"
 #include "bot/core/BotError.h"
 #include "bot/core/TextFiles.h"
 #include "bot/ui/BadwordPage.h"

@@ -1,19 +1,19 @@
-#include "bot/core/Core.h"
+#include "bot/app/Core.h"
 
 #include "Version.h"
-#include "bot/core/ActionRecorder.h"
+#include "bot/app/QuietLogWatch.h"
+#include "bot/app/ServerLogCheck.h"
 #include "bot/core/BotError.h"
 #include "bot/core/CodePage.h"
 #include "bot/core/Conversions.h"
 #include "bot/core/CoreSwitches.h"
 #include "bot/core/Frontend.h"
 #include "bot/core/LoadedSettings.h"
-#include "bot/core/QuietLogWatch.h"
 #include "bot/core/RestartSchedule.h"
 #include "bot/core/ServerInfoCache.h"
-#include "bot/core/ServerLogCheck.h"
 #include "bot/core/SettingsStore.h"
 #include "bot/core/TextFiles.h"
+#include "bot/features/ActionRecorder.h"
 #include "bot/features/BadWordFilter.h"
 #include "bot/features/Broadcasts.h"
 #include "bot/features/CustomCommands.h"
@@ -23,6 +23,7 @@
 #include "bot/log/RemoteLogAddress.h"
 #include "bot/rcon/ChatCommands.h"
 #include "bot/rcon/RconGateway.h"
+#include "bot/rcon/ServerInfo.h"
 
 namespace quorvane {
 
