@@ -13,6 +13,7 @@
 
 #include "bot/app/Bot.h"
 #include "bot/core/BotError.h"
+#include "bot/core/Conversions.h"
 #include "bot/core/SettingKeys.h"
 #include "bot/core/TextFiles.h"
 #include "bot/ui/BadwordPage.h"
@@ -154,7 +155,10 @@ void SettingsBinding::SetFeatureSwitches() {
 void SettingsBinding::ResetSettingsPages() {
     p_.broadcast.txtBroadcasts->clear();
     p_.badword.txtBadwords->clear();
-    p_.setup.txtLogPollInteval->setText(QStringLiteral("5"));
+    // The poll interval and the command delay show their keys' defaults; the other built-in
+    // values of the pages are the window's own.
+    p_.setup.txtLogPollInteval->setText(
+        PollIntervalText(ToWholeNumber16(key::log_interval.defaultValue)));
     p_.setup.txtLogPath->setText(QStringLiteral("C:\\CoD\\Uo\\games_mp.log"));
     p_.setup.txtServerAddress->setText(QStringLiteral("127.0.0.1"));
     p_.setup.txtServerPort->setText(QStringLiteral("28960"));
@@ -171,7 +175,8 @@ void SettingsBinding::ResetSettingsPages() {
     p_.badword.optBadwordMethod[0]->setChecked(true);
     p_.badword.txtBadwordMsg->clear();
     p_.commands.chkCommands->setChecked(true);
-    p_.commands.txtCommandDelay->setText(QStringLiteral("10"));
+    p_.commands.txtCommandDelay->setText(
+        QString::fromLatin1(key::chat_command_min_delay.defaultValue));
     p_.misc.chkUsePBKick->setChecked(true);
 }
 
