@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "bot/core/Bot.h"
+#include "bot/app/Bot.h"
 #include "bot/ui/FrmFrontend.h"
 
 namespace {

@@ -8,6 +8,8 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUORVANE_BUILD_DIR:-$top/build}"
 extra_packages=("${extra_packages[@]}")
+# Options for the configure step, e.g. warnings as errors from test.sh.
+cmake_options=("${cmake_options[@]}")
 
 packages=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
@@ -49,6 +51,9 @@ fi
 
 # clang builds everything, so the libFuzzer targets are part of the normal build.
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "${cmake_options[@]}"
+elif [ ${#cmake_options[@]} -gt 0 ]; then
+  cmake -S "$top" -B "$build" "${cmake_options[@]}"
 fi
 cmake --build "$build" --parallel "$(nproc)"

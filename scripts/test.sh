@@ -7,6 +7,8 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # client for the window over VNC, and systemd's tools for the service's confinement.
 extra_packages=(python3-pyftpdlib python3-openssl openssh-server openssl
   tigervnc-standalone-server tigervnc-tools xauth x11-utils systemd)
+# The suite's build fails on a compiler warning; run.sh builds without this.
+cmake_options=(-DQUORVANE_WERROR=ON)
 source "$top/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"

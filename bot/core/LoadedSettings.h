@@ -9,6 +9,7 @@
 namespace quorvane {
 
 class SettingsStore;
+struct SettingKey;
 
 struct LoadedSettings {
     std::string cod_logfile;
@@ -50,17 +51,13 @@ struct LoadedSettings {
     bool game_autologsetup = false;
 };
 
-inline constexpr const char* kDefaultGlobalPrefix = "^4|^7Quorv^9ane^4|^9 - ";
-inline constexpr const char* kDefaultBadWordMessage =
-    "^1%n^1, do not use bad language on this server!";
-
 // A list file's path: the loaded one or, while that is empty (no settings loaded yet, or the core
 // just stopped), the file of that name in the program's folder, where the core's defaults put it.
 // programFolder ends in a separator.
 std::string ListFileOrDefault(const std::string& loadedPath, const std::string& programFolder,
-                              const char* fileName);
+                              const SettingKey& fileKey);
 
-// Converts the table key by key, in the order of the key table. log_interval is not kept: it goes
+// Converts the table key by key, in the order of kSettingKeys. log_interval is not kept: it goes
 // straight to setLogInterval (the master timer). A conversion error stops the load at its key and
 // goes to the caller; the keys after it keep their values. programFolder ends in a separator.
 // With badValueGivesDefault a value that does not convert takes its key's default instead, and the

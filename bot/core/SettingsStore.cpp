@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "bot/core/ListInput.h"
+#include "bot/core/SettingKeys.h"
 #include "bot/core/TextFiles.h"
 
 namespace quorvane {
@@ -87,6 +88,14 @@ void SettingsStore::SetSetting(const std::string& key, const std::string& value)
         entries_.push_back({key, value});
     }
     WriteSettingsFile();
+}
+
+std::string SettingsStore::Get(const SettingKey& key) const {
+    return GetSetting(key.name, key.defaultValue);
+}
+
+void SettingsStore::Set(const SettingKey& key, const std::string& value) {
+    SetSetting(key.name, value);
 }
 
 }  // namespace quorvane

@@ -8,6 +8,8 @@
 
 namespace quorvane {
 
+struct SettingKey;
+
 struct SettingEntry {
     std::string key;
     std::string value;
@@ -49,6 +51,10 @@ class SettingsStore {
     // Updates the first matching entry or appends a new one, then rewrites the file. An empty key
     // changes nothing.
     void SetSetting(const std::string& key, const std::string& value);
+
+    // The same by a key of the key table, with its written default.
+    std::string Get(const SettingKey& key) const;
+    void Set(const SettingKey& key, const std::string& value);
 
     const std::vector<SettingEntry>& entries() const { return entries_; }
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "bot/core/ActionRecorder.h"
+#include "bot/core/PlayerRef.h"
 #include "bot/core/StatusText.h"
+#include "bot/features/ActionRecorder.h"
 #include "bot/features/AllowedWords.h"
 #include "bot/features/BanList.h"
 #include "bot/features/ModerationDecision.h"
 #include "bot/features/OffenceCounter.h"
 #include "bot/features/WordMatcher.h"
-#include "bot/log/PlayerRef.h"
 
 namespace quorvane {
 

@@ -5,6 +5,7 @@
 #include "bot/core/CodePage.h"
 #include "bot/core/ListInput.h"
 #include "bot/core/LoadedSettings.h"
+#include "bot/core/SettingKeys.h"
 #include "bot/core/TextFiles.h"
 #include "bot/rcon/ChatCommands.h"
 #include "bot/rcon/MessageVariables.h"
@@ -93,7 +94,8 @@ std::string CustomCommands::FindCommand(const std::string& text) const {
 }
 
 std::string CustomCommands::CommandFile() const {
-    return ListFileOrDefault(loaded_.chat_customcommandsfile, programFolder_, "customcmd.txt");
+    return ListFileOrDefault(loaded_.chat_customcommandsfile, programFolder_,
+                             key::chat_customcommandsfile);
 }
 
 void CustomCommands::LoadCustomCommands() {

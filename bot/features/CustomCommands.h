@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "bot/core/ActionRecorder.h"
+#include "bot/core/PlayerRef.h"
+#include "bot/features/ActionRecorder.h"
 #include "bot/features/RegexTest.h"
-#include "bot/log/PlayerRef.h"
 
 namespace quorvane {
 

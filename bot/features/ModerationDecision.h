@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bot/core/ActionRecorder.h"
-#include "bot/log/PlayerRef.h"
+#include "bot/core/PlayerRef.h"
+#include "bot/features/ActionRecorder.h"
 
 namespace quorvane {
 

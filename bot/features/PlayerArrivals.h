@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "bot/core/ActionRecorder.h"
-#include "bot/log/PlayerRef.h"
+#include "bot/core/PlayerRef.h"
+#include "bot/features/ActionRecorder.h"
 
 namespace quorvane {
 

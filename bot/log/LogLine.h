@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "bot/core/BotError.h"
-#include "bot/log/PlayerRef.h"
+#include "bot/core/PlayerRef.h"
 
 namespace quorvane {
 

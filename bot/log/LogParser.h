@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "bot/core/PlayerRef.h"
 #include "bot/log/LogLine.h"
-#include "bot/log/PlayerRef.h"
 #include "bot/log/SlotRoster.h"
 
 namespace quorvane {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "bot/log/PlayerRef.h"
+#include "bot/core/PlayerRef.h"
 
 namespace quorvane {
 

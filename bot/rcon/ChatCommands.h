@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "bot/core/PlayerRef.h"
 #include "bot/core/StatusText.h"
-#include "bot/log/PlayerRef.h"
 
 namespace quorvane {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bot/log/PlayerRef.h"
+#include "bot/core/PlayerRef.h"
 
 namespace quorvane {
 

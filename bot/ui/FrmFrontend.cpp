@@ -13,9 +13,8 @@
 #include <cstdlib>
 
 #include "Version.h"
-#include "bot/core/Bot.h"
-#include "bot/core/BotError.h"
-#include "bot/rcon/WaitSeconds.h"
+#include "bot/app/ApplySequence.h"
+#include "bot/app/Bot.h"
 #include "bot/ui/AccessKeyGuard.h"
 #include "bot/ui/BadwordPage.h"
 #include "bot/ui/BroadcastPage.h"
@@ -300,21 +299,7 @@ void FrmFrontend::OnApplyClicked() {
         display("> The settings could not all be saved: Quorvane was not restarted");
         return;
     }
-    // Every step runs even when an earlier one failed; each reports its own problems.
-    const auto step = [this](const auto& action) {
-        try {
-            action();
-        } catch (...) {
-            const BotError error = CurrentError();
-            if (error.number() == kErrDeviceIO) {
-                display("> " + StatusText::FromSystem(error.description()));
-            }
-        }
-    };
-    step([this] { bot_->core.StopCore(); });
-    step([this] { bot_->settings.WriteSettingsFile(); });
-    step([] { WaitSeconds(1, true); });
-    step([this] { bot_->core.StartCore(); });
+    RestartWithNewSettings(*bot_, [this](const StatusText& msg) { display(msg); });
 }
 
 void FrmFrontend::Form_Unload(int& cancel) {

@@ -13,8 +13,10 @@
 #include <functional>
 #include <initializer_list>
 
-#include "bot/core/Bot.h"
+#include "bot/app/Bot.h"
 #include "bot/core/BotError.h"
+#include "bot/core/Conversions.h"
+#include "bot/core/SettingKeys.h"
 #include "bot/core/TextFiles.h"
 #include "bot/ui/BadwordPage.h"
 #include "bot/ui/BroadcastPage.h"
@@ -114,8 +116,9 @@ SettingsBinding::SettingsBinding(SettingsPages pages, Bot& bot, CommandEditor& e
     }
 }
 
-std::string SettingsBinding::ListFile(const std::string& loadedPath, const char* fileName) const {
-    return ListFileOrDefault(loadedPath, FixTrailingSlash(bot_.programFolder()), fileName);
+std::string SettingsBinding::ListFile(const std::string& loadedPath,
+                                      const SettingKey& fileKey) const {
+    return ListFileOrDefault(loadedPath, FixTrailingSlash(bot_.programFolder()), fileKey);
 }
 
 void SettingsBinding::FillSettingsPages() {
@@ -179,7 +182,10 @@ void SettingsBinding::ResetSettingsPages() {
     const FillInProgress fill(*this);
     p_.broadcast.txtBroadcasts->clear();
     p_.badword.txtBadwords->clear();
-    p_.setup.txtLogPollInteval->setText(QStringLiteral("5"));
+    // The poll interval and the command delay show their keys' defaults; the other built-in
+    // values of the pages are the window's own.
+    p_.setup.txtLogPollInteval->setText(
+        PollIntervalText(ToWholeNumber16(key::log_interval.defaultValue)));
     p_.setup.txtLogPath->setText(QStringLiteral("C:\\CoD\\Uo\\games_mp.log"));
     p_.setup.txtServerAddress->setText(QStringLiteral("127.0.0.1"));
     p_.setup.txtServerPort->setText(QStringLiteral("28960"));
@@ -196,7 +202,8 @@ void SettingsBinding::ResetSettingsPages() {
     p_.badword.optBadwordMethod[0]->setChecked(true);
     p_.badword.txtBadwordMsg->clear();
     p_.commands.chkCommands->setChecked(true);
-    p_.commands.txtCommandDelay->setText(QStringLiteral("10"));
+    p_.commands.txtCommandDelay->setText(
+        QString::fromLatin1(key::chat_command_min_delay.defaultValue));
     p_.misc.chkUsePBKick->setChecked(true);
 }
 
@@ -242,8 +249,8 @@ bool SettingsBinding::WriteSettings() {
             }
         }
     };
-    const auto set = [&](const char* key, const std::string& value) {
-        step(key, [&] { settings.SetSetting(key, value); });
+    const auto set = [&](const SettingKey& key, const std::string& value) {
+        step(key.name, [&] { settings.Set(key, value); });
     };
     // A list box whose file could not be read shows nothing of it: the file is rewritten only
     // once the admin has typed into the box.
@@ -254,37 +261,36 @@ bool SettingsBinding::WriteSettings() {
             });
         }
     };
-    set("cod_logfile", QFile::encodeName(p_.setup.txtLogPath->text()).toStdString());
-    set("cod_serverip", text(p_.setup.txtServerAddress));
-    set("cod_serverport", text(p_.setup.txtServerPort));
-    set("cod_rconpassword", text(p_.setup.txtServerRcon));
-    step("log_interval", [&] {
-        settings.SetSetting("log_interval",
-                            PollIntervalSetting(p_.setup.txtLogPollInteval->text()));
+    set(key::cod_logfile, QFile::encodeName(p_.setup.txtLogPath->text()).toStdString());
+    set(key::cod_serverip, text(p_.setup.txtServerAddress));
+    set(key::cod_serverport, text(p_.setup.txtServerPort));
+    set(key::cod_rconpassword, text(p_.setup.txtServerRcon));
+    step(key::log_interval.name, [&] {
+        settings.Set(key::log_interval, PollIntervalSetting(p_.setup.txtLogPollInteval->text()));
     });
-    set("chat_ads_enabled", Switch(p_.broadcast.chkBroadcasts));
-    set("chat_ads_randomorder", Switch(p_.broadcast.chkUseRandomOrder));
-    set("chat_ads_useprefix", Switch(p_.broadcast.chkUseGlobalPrefix));
-    set("chat_ads_interval", text(p_.broadcast.txtBroadcastDelay));
+    set(key::chat_ads_enabled, Switch(p_.broadcast.chkBroadcasts));
+    set(key::chat_ads_randomorder, Switch(p_.broadcast.chkUseRandomOrder));
+    set(key::chat_ads_useprefix, Switch(p_.broadcast.chkUseGlobalPrefix));
+    set(key::chat_ads_interval, text(p_.broadcast.txtBroadcastDelay));
     writeList(p_.broadcast.txtBroadcasts, broadcastsUnread_,
-              ListFile(loaded.chat_ads_adsfile, "adverts.txt"));
-    set("chat_swearbot_enabled", Switch(p_.badword.chkBadwordDetect));
-    set("chat_swearbot_dontkickprivslots", Switch(p_.badword.chkPriv));
-    set("chat_swearbot_kickforbadnames", Switch(p_.badword.chkBadNameKick));
-    set("chat_swearbot_method", std::to_string(loaded.chat_swearbot_method));
-    set("chat_swearbot_message", text(p_.badword.txtBadwordMsg));
+              ListFile(loaded.chat_ads_adsfile, key::chat_ads_adsfile));
+    set(key::chat_swearbot_enabled, Switch(p_.badword.chkBadwordDetect));
+    set(key::chat_swearbot_dontkickprivslots, Switch(p_.badword.chkPriv));
+    set(key::chat_swearbot_kickforbadnames, Switch(p_.badword.chkBadNameKick));
+    set(key::chat_swearbot_method, std::to_string(loaded.chat_swearbot_method));
+    set(key::chat_swearbot_message, text(p_.badword.txtBadwordMsg));
     writeList(p_.badword.txtBadwords, badwordsUnread_,
-              ListFile(loaded.chat_swearbot_badwordfile, "badwords.txt"));
-    set("chat_command_min_delay", text(p_.commands.txtCommandDelay));
-    set("chat_customcommands_enabled", Switch(p_.commands.chkCommands));
+              ListFile(loaded.chat_swearbot_badwordfile, key::chat_swearbot_badwordfile));
+    set(key::chat_command_min_delay, text(p_.commands.txtCommandDelay));
+    set(key::chat_customcommands_enabled, Switch(p_.commands.chkCommands));
     step(bot_.customCommands.CommandFile(), [&] { editor_.SaveCustCommandList(); });
     editor_.FillCustCommandList();
-    set("chat_global_prefix", text(p_.misc.txtGlobalPrefix));
-    set("chat_startup_msg", Switch(p_.misc.chkSayWelcome));
-    set("chat_usetell", Switch(p_.misc.chkUseTell));
-    set("game_pb", Switch(p_.misc.chkUsePBKick));
-    set("game_pb_kicklength", text(p_.misc.txtPBKickLength));
-    set("game_autologsetup", Switch(p_.misc.chkAutoLogSetup));
+    set(key::chat_global_prefix, text(p_.misc.txtGlobalPrefix));
+    set(key::chat_startup_msg, Switch(p_.misc.chkSayWelcome));
+    set(key::chat_usetell, Switch(p_.misc.chkUseTell));
+    set(key::game_pb, Switch(p_.misc.chkUsePBKick));
+    set(key::game_pb_kicklength, text(p_.misc.txtPBKickLength));
+    set(key::game_autologsetup, Switch(p_.misc.chkAutoLogSetup));
     return allWritten;
 }
 

@@ -20,6 +20,7 @@ class CommandEditor;
 class CommandsPage;
 class MiscPage;
 class SetupPage;
+struct SettingKey;
 
 struct SettingsPages {
     SetupPage& setup;
@@ -68,7 +69,7 @@ class SettingsBinding {
 
   private:
     // A list file's path, in the program's folder while the loaded path is empty.
-    std::string ListFile(const std::string& loadedPath, const char* fileName) const;
+    std::string ListFile(const std::string& loadedPath, const SettingKey& fileKey) const;
 
     SettingsPages p_;
     Bot& bot_;

@@ -8,10 +8,10 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "bot/core/ActionRecorder.h"
 #include "bot/core/CodePage.h"
 #include "bot/core/LoadedSettings.h"
 #include "bot/core/ServerInfoCache.h"
+#include "bot/features/ActionRecorder.h"
 #include "tests/support/Files.h"
 
 using namespace quorvane;

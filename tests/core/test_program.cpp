@@ -119,9 +119,10 @@ class TestProgram : public QObject {
         program.start();
         QVERIFY(program.waitForStarted());
         ::close(writeEnd);
-        // The failed start writes its entries at once; a program that died of them has ended by
-        // now.
-        QTest::qWait(1500);
+        // The failed start writes its entries at once; a program that dies of them ends within
+        // this time, and one that goes on is still running after it.
+        constexpr int kTimeToDieOfAFailedWrite = 1500;
+        program.waitForFinished(kTimeToDieOfAFailedWrite);
         const bool stillRunning = program.state() == QProcess::Running;
         program.kill();
         program.waitForFinished();

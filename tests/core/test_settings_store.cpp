@@ -4,9 +4,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <filesystem>
+#include <set>
 
 #include "bot/core/BotError.h"
 #include "bot/core/Conversions.h"
+#include "bot/core/SettingKeys.h"
 #include "bot/core/SettingsStore.h"
 #include "bot/core/TextFiles.h"
 #include "tests/support/Files.h"
@@ -313,6 +315,36 @@ class TestSettingsStore : public QObject {
         QCOMPARE(FixTrailingSlash("/"), std::string("/"));
         QVERIFY(!FileExists(""));
         QVERIFY(FileExists(dir_.path().toStdString()));
+    }
+
+    // A default that its own kind cannot convert would fail every start that leaves the key out,
+    // and two keys that match ignoring case would read one value.
+    void everyKeyIsUniqueAndItsDefaultConverts() {
+        std::set<std::string> names;
+        for (const SettingKey* key : kSettingKeys) {
+            QVERIFY2(names.insert(QString::fromLatin1(key->name).toLower().toStdString()).second,
+                     key->name);
+            try {
+                switch (key->kind) {
+                    case SettingKind::Switch:
+                        ToSwitch(key->defaultValue);
+                        break;
+                    case SettingKind::Number:
+                        ToWholeNumber16(key->defaultValue);
+                        break;
+                    case SettingKind::Port:
+                        ToPortNumber(key->defaultValue);
+                        break;
+                    case SettingKind::Text:
+                        break;
+                    case SettingKind::FileInProgramFolder:
+                        QVERIFY2(*key->defaultValue != '\0', key->name);
+                        break;
+                }
+            } catch (...) {
+                QFAIL(key->name);
+            }
+        }
     }
 
     void converts_data() {

@@ -26,6 +26,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a test waits to show that nothing more arrives: past the time-out it set, with room
+// for a loaded machine.
+int PastTheTimeOut(int timeoutMs) {
+    return timeoutMs + 200;
+}
+
 const std::string H = FakeGameServer::kHeader;
 
 const std::string kHead =
@@ -433,7 +439,7 @@ void TestControl::aLateDatagramIsDroppedByTheNextExchange() {
     server.OnCommand("next", FakeGameServer::Reply("next\n", 100ms));
     ControlHost host;
     QCOMPARE(host.SendRcon(server, "pw", "long"), std::string("one\n"));
-    QTest::qWait(250);  // "two" arrives while the control is idle
+    QTRY_COMPARE(server.sent(), std::size_t{2});  // "two" arrives while the control is idle
     QCOMPARE(host.SendRcon(server, "pw", "next"), std::string("next\n"));
 }
 
@@ -522,6 +528,7 @@ void TestControl::aLeftoverTimeOutDoesNotEndTheNextExchange_data() {
 
 void TestControl::aLeftoverTimeOutDoesNotEndTheNextExchange() {
     QFETCH(bool, breakTheWait);
+    constexpr int kTimeOut = 100;
     FakeGameServer server;
     server.OnCommand("fast", FakeGameServer::Reply("fast\n"));
     server.OnCommand("next", FakeGameServer::Reply("next\n"));
@@ -529,13 +536,13 @@ void TestControl::aLeftoverTimeOutDoesNotEndTheNextExchange() {
     if (breakTheWait) {
         QTimer::singleShot(20, host.control->widget(),
                            [&] { host.control->Invoke(ids::kRconBreak, {}); });
-        QCOMPARE(host.SendRcon(server, "pw", "silent", 100), std::string());
+        QCOMPARE(host.SendRcon(server, "pw", "silent", kTimeOut), std::string());
     } else {
         QTimer::singleShot(0, host.control->widget(), [] { QTest::qWait(50); });
-        QCOMPARE(host.SendRcon(server, "pw", "fast", 100), std::string("fast\n"));
+        QCOMPARE(host.SendRcon(server, "pw", "fast", kTimeOut), std::string("fast\n"));
     }
-    // A blocking pause of the host handles no events: the 100 ms above run out unseen.
-    std::this_thread::sleep_for(300ms);
+    // A blocking pause of the host handles no events: the time-out above runs out unseen.
+    std::this_thread::sleep_for(std::chrono::milliseconds(PastTheTimeOut(kTimeOut)));
     QCOMPARE(Bytes(host.SendRcon(server, "pw", "next", 2000)), QByteArray("next\n"));
 }
 
@@ -578,10 +585,11 @@ void TestControl::statusPlayers() {
     QFETCH(QList<QStringList>, players);
     FakeGameServer server;
     server.OnCommand("status", FakeGameServer::Reply(answer.toStdString()));
+    constexpr int kTimeOut = 200;
     ControlHost host;
-    host.GetStatus(server, "pw");
+    host.GetStatus(server, "pw", kTimeOut);
     QTRY_COMPARE(int(host.EventsOf(ids::kEventPlayerItem).size()), int(players.size()));
-    QTest::qWait(200);  // then nothing further
+    QTest::qWait(PastTheTimeOut(kTimeOut));  // then nothing further
     const auto items = host.EventsOf(ids::kEventPlayerItem);
     QCOMPARE(host.events.size(), items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -599,9 +607,8 @@ void TestControl::statusSplitMidLine() {
                      FakeGameServer::Split({answer.substr(0, cut), answer.substr(cut)}, 500ms));
     ControlHost host;
     host.GetStatus(server, "pw");
-    QTest::qWait(150);
-    QVERIFY(host.events.empty());                          // the first datagram alone does nothing
-    QVERIFY(!host.Timer("StatusSock_Timer")->isActive());  // but it stopped the time-out
+    QTRY_VERIFY(!host.Timer("StatusSock_Timer")->isActive());  // the first datagram stopped it
+    QVERIFY(host.events.empty());                              // but alone does nothing
     QTRY_COMPARE(host.EventsOf(ids::kEventPlayerItem).size(), std::size_t{2});
     const auto items = host.EventsOf(ids::kEventPlayerItem);
     QCOMPARE(items.size(), std::size_t{2});
@@ -620,9 +627,10 @@ void TestControl::statusBadPassword() {
     FakeGameServer server;
     server.OnCommand("status", FakeGameServer::Reply(reply.toStdString()));
     ControlHost host;
-    host.GetStatus(server, "wrong", 200);
+    constexpr int kTimeOut = 200;
+    host.GetStatus(server, "wrong", kTimeOut);
     QVERIFY(host.WaitForEvent(ids::kEventError, 3s));
-    QTest::qWait(400);  // past the time-out: nothing else follows
+    QTest::qWait(PastTheTimeOut(kTimeOut));  // nothing else follows
     QCOMPARE(host.ErrorWords(), std::vector<std::string>{"RCON_BADPASS"});
     QCOMPARE(host.events.size(), std::size_t{1});
 }
@@ -630,11 +638,12 @@ void TestControl::statusBadPassword() {
 void TestControl::statusTimeOutRaisesOneEvent() {
     FakeGameServer server;
     ControlHost host;
+    constexpr int kTimeOut = 100;
     const auto start = Clock::now();
-    host.GetStatus(server, "pw", 100);
+    host.GetStatus(server, "pw", kTimeOut);
     QVERIFY(host.WaitForEvent(ids::kEventError, 3s));
-    QVERIFY(MillisecondsSince(start) >= 100);
-    QTest::qWait(300);
+    QVERIFY(MillisecondsSince(start) >= kTimeOut);
+    QTest::qWait(PastTheTimeOut(kTimeOut));  // nothing else follows
     QCOMPARE(host.ErrorWords(), std::vector<std::string>{"RCON_TIMEOUT"});
     QCOMPARE(host.events.size(), std::size_t{1});
     QVERIFY(!host.Timer("StatusSock_Timer")->isActive());
@@ -663,10 +672,8 @@ void TestControl::statusTimeOutSelection() {
 void TestControl::statusClosedPort() {
     ControlHost host;
     host.GetStatus("127.0.0.1", FakeGameServer::ClosedPort(), "pw", 100);
-    QVERIFY(host.WaitForEvent(ids::kEventError, 3s));
-    QTest::qWait(300);
     // The socket error first, then the time-out, which a socket error does not stop.
-    QCOMPARE(host.ErrorWords(), (std::vector<std::string>{"RCON_ERROR", "RCON_TIMEOUT"}));
+    QTRY_COMPARE(host.ErrorWords(), (std::vector<std::string>{"RCON_ERROR", "RCON_TIMEOUT"}));
 }
 
 void TestControl::statusLineLimit() {
@@ -701,20 +708,22 @@ void TestControl::statusSpoofedAnswerIgnored() {
 void TestControl::statusIncompleteAnswerEndsSilently() {
     FakeGameServer server;
     server.OnCommand("status", FakeGameServer::Reply(kHead + kAnn));  // no closing line feed
+    constexpr int kTimeOut = 100;
     ControlHost host;
-    host.GetStatus(server, "pw", 100);
-    QTest::qWait(400);
+    host.GetStatus(server, "pw", kTimeOut);
+    QTest::qWait(PastTheTimeOut(kTimeOut));
     QVERIFY(host.events.empty());
 }
 
 void TestControl::aFailedStatusRequestRaisesNoEarlierTimeOut() {
     ControlHost host;
     // A socket error leaves the exchange's time-out running ...
-    host.GetStatus("127.0.0.1", FakeGameServer::ClosedPort(), "pw", 200);
+    constexpr int kTimeOut = 200;
+    host.GetStatus("127.0.0.1", FakeGameServer::ClosedPort(), "pw", kTimeOut);
     QVERIFY(host.WaitForEvent(ids::kEventError, 3s));
     // ... but a later request, even one that fails before it is sent, owns the time-out.
-    host.GetStatus("127.0.0.1", 0, "pw", 200);
-    QTest::qWait(400);
+    host.GetStatus("127.0.0.1", 0, "pw", kTimeOut);
+    QTest::qWait(PastTheTimeOut(kTimeOut));
     QCOMPARE(host.ErrorWords(), (std::vector<std::string>{"RCON_ERROR", "RCON_ERROR"}));
 }
 

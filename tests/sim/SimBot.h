@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "bot/core/Bot.h"
+#include "bot/app/Bot.h"
 #include "bot/ui/FrmFrontend.h"
 #include "bot/ui/StatusLog.h"
 #include "tests/support/BotHarness.h"

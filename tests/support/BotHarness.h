@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bot/core/Bot.h"
+#include "bot/app/Bot.h"
 #include "bot/ui/FrmFrontend.h"
 #include "bot/ui/StatusLog.h"
 #include "tests/fixtures/FakeGameServer.h"

@@ -110,6 +110,8 @@ class RconServer : public QObject {
     void ClearReceived() { received_.clear(); }
     // A server that runs for hours keeps no record (initially on).
     void SetRecording(bool on) { recording_ = on; }
+    // Datagrams sent so far, every piece of a split reply counted.
+    std::size_t sent() const { return sent_; }
     // Runs the event loop until at least `count` datagrams have been received in all, or
     // `timeout` has passed; true if they arrived.
     bool WaitForDatagrams(std::size_t count, std::chrono::milliseconds timeout);
@@ -129,6 +131,7 @@ class RconServer : public QObject {
     std::optional<std::string> password_;
     std::vector<ReceivedDatagram> received_;
     bool recording_ = true;
+    std::size_t sent_ = 0;
 };
 
 }  // namespace quorvane::sim

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "bot/core/ActionRecorder.h"
+#include "bot/app/Core.h"
+#include "bot/app/QuietLogWatch.h"
 #include "bot/core/CodePage.h"
-#include "bot/core/Core.h"
 #include "bot/core/CoreSwitches.h"
 #include "bot/core/LoadedSettings.h"
-#include "bot/core/QuietLogWatch.h"
 #include "bot/core/RestartSchedule.h"
 #include "bot/core/ServerInfoCache.h"
 #include "bot/core/SettingsStore.h"
+#include "bot/features/ActionRecorder.h"
 #include "bot/features/BadWordFilter.h"
 #include "bot/features/Broadcasts.h"
 #include "bot/features/CustomCommands.h"
@@ -22,6 +22,7 @@
 #include "bot/log/MasterTimer.h"
 #include "bot/rcon/ChatCommands.h"
 #include "bot/rcon/RconGateway.h"
+#include "bot/rcon/ServerInfo.h"
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "bot/core/ActionRecorder.h"
+#include "bot/features/ActionRecorder.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "bot/core/ServerInfoCache.h"
+#include "bot/rcon/ServerInfo.h"
 
 #include <cctype>
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bot/core/ActionJournal.h"
+#include "bot/core/PlayerRef.h"
 #include "bot/core/StatusText.h"
 #include "bot/core/WebhookNotifier.h"
-#include "bot/log/PlayerRef.h"
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "bot/core/Bot.h"
+#include "bot/app/Bot.h"
 
 #include "bot/core/Frontend.h"
 #include "bot/core/TextFiles.h"

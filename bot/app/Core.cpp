@@ -1,19 +1,20 @@
-#include "bot/core/Core.h"
+#include "bot/app/Core.h"
 
 #include "Version.h"
-#include "bot/core/ActionRecorder.h"
+#include "bot/app/QuietLogWatch.h"
+#include "bot/app/ServerLogCheck.h"
 #include "bot/core/BotError.h"
 #include "bot/core/CodePage.h"
 #include "bot/core/Conversions.h"
 #include "bot/core/CoreSwitches.h"
 #include "bot/core/Frontend.h"
 #include "bot/core/LoadedSettings.h"
-#include "bot/core/QuietLogWatch.h"
 #include "bot/core/RestartSchedule.h"
 #include "bot/core/ServerInfoCache.h"
-#include "bot/core/ServerLogCheck.h"
+#include "bot/core/SettingKeys.h"
 #include "bot/core/SettingsStore.h"
 #include "bot/core/TextFiles.h"
+#include "bot/features/ActionRecorder.h"
 #include "bot/features/BadWordFilter.h"
 #include "bot/features/Broadcasts.h"
 #include "bot/features/CustomCommands.h"
@@ -23,6 +24,7 @@
 #include "bot/log/RemoteLogAddress.h"
 #include "bot/rcon/ChatCommands.h"
 #include "bot/rcon/RconGateway.h"
+#include "bot/rcon/ServerInfo.h"
 
 namespace quorvane {
 
@@ -281,17 +283,19 @@ void Core::ValidateSettings() {
                 ", badwords have been disabled automatically");
         p_.loaded.chat_swearbot_enabled = false;
     }
-    if (ToWholeNumber16(p_.settings.GetSetting("log_interval", "5000")) < 2000) {
+    // The shortest poll interval the start accepts, in milliseconds.
+    constexpr int kShortestLogInterval = 2000;
+    if (ToWholeNumber16(p_.settings.Get(key::log_interval)) < kShortestLogInterval) {
         display(
             "> Warning - Logfile interval period was set to less than 2 seconds, it was changed "
             "automatically to 2 seconds.");
-        p_.settings.SetSetting("log_interval", "2000");
-        p_.masterTimer.SetInterval(2000);
+        p_.settings.Set(key::log_interval, std::to_string(kShortestLogInterval));
+        p_.masterTimer.SetInterval(kShortestLogInterval);
     }
-    if (ToWholeNumber16(p_.settings.GetSetting("game_pb_kicklength", "2")) < 0) {
+    if (ToWholeNumber16(p_.settings.Get(key::game_pb_kicklength)) < 0) {
         display("> Warning - The PB kick length was negative, resetting to 2");
-        p_.settings.SetSetting("game_pb_kicklength", "2");
-        p_.loaded.game_pb_kicklength = 2;
+        p_.settings.Set(key::game_pb_kicklength, key::game_pb_kicklength.defaultValue);
+        p_.loaded.game_pb_kicklength = ToWholeNumber16(key::game_pb_kicklength.defaultValue);
     }
     // Asked at every start, whatever game_pb says.
     if (!unusablePassword && p_.gateway.RconQuery("sv_punkbuster") != "1" && p_.loaded.game_pb) {

@@ -1,4 +1,4 @@
-#include "bot/core/QuietLogWatch.h"
+#include "bot/app/QuietLogWatch.h"
 
 #include <algorithm>
 

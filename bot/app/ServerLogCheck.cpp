@@ -1,4 +1,4 @@
-#include "bot/core/ServerLogCheck.h"
+#include "bot/app/ServerLogCheck.h"
 
 #include <algorithm>
 #include <optional>
