@@ -7,6 +7,8 @@
 # settings and lists show every feature within a minute. Both stop together.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# A warning never stops an admin's build, also in a build folder the tests configured.
+cmake_options=(-DQUORVANE_WERROR=OFF)
 source "$top/scripts/setup.sh"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
