@@ -2,46 +2,67 @@
 
 namespace quorvane {
 
+SlotRoster::Holder& SlotRoster::Holders::At(std::int16_t slot) {
+    if (slot >= 0 && slot < kInPlace) {
+        return inPlace_[static_cast<std::size_t>(slot)];
+    }
+    return aside_[slot];
+}
+
+const SlotRoster::Holder* SlotRoster::Holders::Find(std::int16_t slot) const {
+    const Holder* holder = nullptr;
+    if (slot >= 0 && slot < kInPlace) {
+        holder = &inPlace_[static_cast<std::size_t>(slot)];
+    } else if (const auto found = aside_.find(slot); found != aside_.end()) {
+        holder = &found->second;
+    }
+    return holder != nullptr && holder->state != Holder::State::Unknown ? holder : nullptr;
+}
+
+void SlotRoster::Holders::Clear() {
+    for (Holder& holder : inPlace_) {
+        holder.state = Holder::State::Unknown;
+    }
+    aside_.clear();
+}
+
 void SlotRoster::Joined(View view, std::int16_t slot, std::string_view name) {
     // A slot that held a name keeps its storage for the next one.
-    std::optional<std::string>& holder = Of(view)[slot];
-    if (holder) {
-        holder->assign(name);
-    } else {
-        holder.emplace(name);
-    }
+    Holder& holder = Of(view).At(slot);
+    holder.state = Holder::State::Held;
+    holder.name.assign(name);
 }
 
 void SlotRoster::Quit(View view, std::int16_t slot) {
-    Of(view)[slot] = std::nullopt;
+    Of(view).At(slot).state = Holder::State::Free;
 }
 
 void SlotRoster::Clear() {
-    atLine_.clear();
-    atHead_.clear();
+    atLine_.Clear();
+    atHead_.Clear();
 }
 
 const std::string* SlotRoster::JoinName(std::int16_t slot) const {
-    const auto found = atLine_.find(slot);
-    return found != atLine_.end() && found->second ? &*found->second : nullptr;
+    const Holder* holder = atLine_.Find(slot);
+    return holder != nullptr && holder->state == Holder::State::Held ? &holder->name : nullptr;
 }
 
 bool SlotRoster::StillHolds(const PlayerRef& player) const {
-    const auto head = atHead_.find(player.slot);
-    if (head == atHead_.end()) {
+    using State = Holder::State;
+    const Holder* head = atHead_.Find(player.slot);
+    if (head == nullptr) {
         return true;
     }
-    const auto line = atLine_.find(player.slot);
-    if (line != atLine_.end()) {
+    if (const Holder* line = atLine_.Find(player.slot)) {
         // Known at the line: the same join name, or still nobody.
-        if (line->second || !head->second) {
-            return head->second == line->second;
+        if (line->state == State::Held || head->state == State::Free) {
+            return *head == *line;
         }
-    } else if (!head->second) {
+    } else if (head->state == State::Free) {
         return false;  // the player has left, and nobody took the slot yet
     }
     // The player joined before the bot read the log: the line's name is all there is to go by.
-    return *head->second == player.name || ChatFormOfName(*head->second) == player.name;
+    return head->name == player.name || ChatFormOfName(head->name) == player.name;
 }
 
 std::string ChatFormOfName(std::string_view name) {

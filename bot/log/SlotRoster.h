@@ -5,9 +5,9 @@
 // seconds after the server wrote them). A command addressed to a slot goes out only while both
 // agree on who holds it, so it never reaches the next player in that slot.
 
+#include <array>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,8 +34,29 @@ class SlotRoster {
     bool StillHolds(const PlayerRef& player) const;
 
   private:
-    // No entry: nothing known. An empty optional: the slot is free (a quit line).
-    using Holders = std::map<std::int16_t, std::optional<std::string>>;
+    struct Holder {
+        enum class State : std::uint8_t { Unknown, Free, Held };
+        State state = State::Unknown;
+        std::string name;  // while Held; kept as storage for the next name otherwise
+        bool operator==(const Holder& other) const {
+            return state == other.state && (state != State::Held || name == other.name);
+        }
+    };
+    // One view. Every join and quit line updates it, so the slots a server has are kept in place
+    // (no search, a name's storage reused); a slot number outside them, which no server writes, is
+    // kept aside.
+    class Holders {
+      public:
+        Holder& At(std::int16_t slot);
+        // nullptr where nothing is known of the slot.
+        const Holder* Find(std::int16_t slot) const;
+        void Clear();
+
+      private:
+        static constexpr int kInPlace = 128;
+        std::array<Holder, kInPlace> inPlace_{};
+        std::map<std::int16_t, Holder> aside_;
+    };
     Holders atLine_;
     Holders atHead_;
 
