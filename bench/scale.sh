@@ -143,7 +143,7 @@ start_phase() {
     : > "$dir/games_mp.log"
     "$build/bin/quorvane-sim" --port 0 --password "pw$i" --log "$dir/games_mp.log" \
       --speed "$sim_speed" --map-minutes "$map_minutes" --seed "$i" --badwords "$dir/badwords.txt" \
-      --calm "$calm" --duration "$lifetime" --echo-log --log-times --questions \
+      --calm "$calm" --duration "$lifetime" --echo-log --log-times --questions --logsync 1 \
       > "$dir/sim.out" 2> "$dir/sim.err" &
     sims+=("$!")
     started+=("$!")
@@ -183,6 +183,7 @@ start_phase() {
       chat_startup_msg 0 \
       game_pb 1 \
       game_pb_kicklength 2 > "$dir/settings.txt"
+    chmod 600 "$dir/settings.txt"
     timeout -k 5 "$((lifetime + 10))" "$dir/Quorvane" > "$dir/bot.out" 2>&1 &
     timeouts+=("$!")
     started+=("$!")
