@@ -67,6 +67,8 @@ printf '"%s","%s"\r\n' \
   chat_ads_interval 15 \
   chat_ads_randomorder 0 \
   game_pb 0 > "$demo/settings.txt"
+# Private, as the bot keeps it: it holds the rcon password.
+chmod 600 "$demo/settings.txt"
 
 "$demo/Quorvane" &
 bot=$!
