@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "bot/core/Conversions.h"
@@ -37,8 +38,8 @@ bool EqualsLower(std::string_view text, std::string_view lower) {
     return true;
 }
 
-// Where the first a or b lies in text from `from` on; text.size() when neither does. Fields and
-// words are short, so a plain loop beats a library search here.
+// Where the first a or b lies in text from `from` on; text.size() when neither does. Words are
+// short, so a plain loop beats a library search here.
 std::size_t FindEither(std::string_view text, std::size_t from, char a, char b) {
     while (from < text.size() && text[from] != a && text[from] != b) {
         ++from;
@@ -46,11 +47,16 @@ std::size_t FindEither(std::string_view text, std::size_t from, char a, char b) 
     return from;
 }
 
+// Where the first c lies in text from `from` on; text.size() when there is none. memchr, whose
+// branches do not depend on where the byte lies: a byte loop mispredicts at every field's end.
 std::size_t FindByte(std::string_view text, std::size_t from, char c) {
-    while (from < text.size() && text[from] != c) {
-        ++from;
+    if (from >= text.size()) {
+        return text.size();
     }
-    return from;
+    const void* found = std::memchr(text.data() + from, c, text.size() - from);
+    return found != nullptr
+               ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+               : text.size();
 }
 
 std::size_t SkipSpaces(std::string_view text, std::size_t from) {
