@@ -17,10 +17,6 @@ bool IsKick(ActionKind kind) {
 
 }  // namespace
 
-std::string BadWordReason(const std::string& word, const char* where, const std::string& text) {
-    return "\"" + word + "\" in " + where + ": " + text.substr(0, kMatchedTextLimit);
-}
-
 ActionRecorder::ActionRecorder(std::string journalPath,
                                std::function<void(const StatusText&)> display,
                                const CodePage& codePage, const ServerInfoCache& serverInfo)

@@ -31,9 +31,6 @@ struct PlayerAction {
 // How much of a chat line or name a journal line keeps.
 inline constexpr std::size_t kMatchedTextLimit = 200;
 
-// "WORD" in chat: TEXT (or in name), the text cut to its first 200 bytes.
-std::string BadWordReason(const std::string& word, const char* where, const std::string& text);
-
 class ActionRecorder {
   public:
     // journalPath: actions.log beside settings.txt.

@@ -12,6 +12,7 @@
 #include "bot/core/LoadedSettings.h"
 #include "bot/core/ServerInfoCache.h"
 #include "bot/features/ActionRecorder.h"
+#include "bot/features/ModerationDecision.h"
 #include "tests/support/Files.h"
 
 using namespace quorvane;
@@ -96,7 +97,7 @@ class TestActionJournal : public QObject {
         r.actions.Record({ActionKind::KickedForBadName,
                           {4, name},
                           word,
-                          BadWordReason(word, "name", "\xC8\xE2\xE0\xED")});
+                          "\"" + word + "\" in name: \xC8\xE2\xE0\xED"});
         const std::vector<std::string> lines = r.JournalLines();
         QCOMPARE(lines.size(), std::size_t(1));
         QVERIFY2(lines[0].ends_with("\tkicked for a bad name\t4\tИван\t\"мат\" in name: Иван"),
@@ -109,8 +110,15 @@ class TestActionJournal : public QObject {
     }
 
     void matchedTextIsCutTo200Bytes() {
-        const std::string why = BadWordReason("x", "chat", std::string(300, 'a'));
-        QCOMPARE(why, "\"x\" in chat: " + std::string(200, 'a'));
+        ModerationDecision decision;
+        decision.entry = "x";
+        decision.originalText = std::string(300, 'a');
+        QCOMPARE(MatchText(decision),
+                 "matched \"x\" in the text \"" + std::string(200, 'a') + "\"");
+        decision.cleanedText = std::string(300, 'b');
+        QCOMPARE(MatchText(decision), "matched \"x\" in the cleaned text \"" +
+                                          std::string(200, 'b') + "\" of \"" +
+                                          std::string(200, 'a') + "\"");
     }
 
     void onlyKicksReachTheStatusLog() {
