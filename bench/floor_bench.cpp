@@ -197,7 +197,7 @@ PairResult RconRoundTrip(const RconServerProcess& server, int rounds, const std:
     pair.floorName = "40-byte UDP ping-pong, blocking";
     pair.codeName = "sendRcon through the control model";
     pair.medianTarget = medianTarget;
-    pair.p99Target = 3.0;
+    pair.p99Target = 2 * medianTarget;
 
     sockaddr_in local{};
     const int fd = BoundLoopbackSocket(local);
