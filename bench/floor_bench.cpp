@@ -4,7 +4,8 @@
 //
 //   rcon round trip: two processes ping-ponging 40-byte UDP datagrams with blocking send and
 //   receive, beside the control's sendRcon (control model, dispatch identifier) against a server
-//   process that answers every request at once with a 40-byte reply.
+//   process that answers as the game's engine does: a one-line reply of 40 bytes, or the header
+//   alone for a command that prints nothing, and the end marker's query behind it.
 //
 //   log parsing: one pass that finds each line feed and each ';' with memchr, beside ParseLine
 //   handed the whole text at once, as a tick hands it what it read: a real log repeated to 7.5 MB,
@@ -122,7 +123,30 @@ constexpr std::size_t kDatagramBytes = 40;
 const std::string kReply =
     std::string("\xFF\xFF\xFF\xFF", 4) + "print\n" + "\"sv_hostname\" is:\"Server^7\"\n\n\n";
 
-// A process that answers every datagram on `fd` at once with kReply, until it is killed or its
+const std::string kEmptyReply = kReply.substr(0, 10);
+const std::string kInfoQuery =
+    "\xFF\xFF\xFF\xFF"
+    "getinfo ";
+const std::string kSilentCommand = "say";
+
+// The answer to one datagram, as the engine gives it: the info string with the challenge to
+// "getinfo", the header alone to a command that prints nothing, kReply to anything else (the
+// ping of the floor included).
+std::string AnswerTo(std::string_view request) {
+    if (request.starts_with(kInfoQuery)) {
+        std::string answer =
+            "\xFF\xFF\xFF\xFF"
+            "infoResponse\n\\hostname\\Server\\challenge\\";
+        answer.append(request.substr(kInfoQuery.size()));
+        return answer;
+    }
+    if (request.find(" " + kSilentCommand + " ") != std::string_view::npos) {
+        return kEmptyReply;
+    }
+    return kReply;
+}
+
+// A process that answers every datagram on `fd` at once (AnswerTo), until it is killed or its
 // parent ends. Started before Qt, so the child is a plain process.
 pid_t StartAnsweringProcess(int fd) {
     const pid_t pid = fork();
@@ -137,7 +161,9 @@ pid_t StartAnsweringProcess(int fd) {
         const ssize_t got =
             recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
         if (got >= 0) {
-            sendto(fd, kReply.data(), kReply.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
+            const std::string answer =
+                AnswerTo(std::string_view(buffer, static_cast<std::size_t>(got)));
+            sendto(fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
         }
     }
 }
@@ -161,13 +187,17 @@ struct RconServerProcess {
     pid_t pid = -1;
 };
 
-PairResult RconRoundTrip(const RconServerProcess& server, int rounds) {
+// `command`'s round trip: sendRcon until its whole reply `expected` (its end marked by the server,
+// as the engine marks it) against the ping-pong floor.
+PairResult RconRoundTrip(const RconServerProcess& server, int rounds, const std::string& what,
+                         const std::string& command, const std::string& expected,
+                         double medianTarget) {
     PairResult pair;
-    pair.name = "rcon round trip on loopback";
+    pair.name = "rcon round trip on loopback, " + what;
     pair.floorName = "40-byte UDP ping-pong, blocking";
     pair.codeName = "sendRcon through the control model";
-    pair.medianTarget = 1.5;
-    pair.p99Target = 3.0;
+    pair.medianTarget = medianTarget;
+    pair.p99Target = 2 * medianTarget;
 
     sockaddr_in local{};
     const int fd = BoundLoopbackSocket(local);
@@ -182,11 +212,11 @@ PairResult RconRoundTrip(const RconServerProcess& server, int rounds) {
     QWidget window;
     auto control = platform::CreateControl(std::string(varnholt::ids::kProgId), &window);
     const int port = ntohs(server.address.sin_port);
-    const platform::Variant expected(kReply.substr(10));
+    const platform::Variant reply(expected);
     const auto sendRcon = [&] {
         return control->Invoke(varnholt::ids::kSendRcon,
                                {std::string("127.0.0.1"), std::int32_t{port}, std::string("pw"),
-                                std::string("sv_hostname"), std::int32_t{5000}}) == expected;
+                                command, std::int32_t{5000}}) == reply;
     };
 
     // Warm both up, then alternate in rounds so that both meet the same load of the machine.
@@ -397,7 +427,12 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
 
     std::vector<PairResult> results;
-    results.push_back(RconRoundTrip(rconServer, rounds));
+    // A command goes out with its end marker, and both are answered: two datagrams each way where
+    // the floor sends one, so 3x the floor is 1.5x for each pair.
+    results.push_back(RconRoundTrip(rconServer, rounds, "a one-line reply", "sv_hostname",
+                                    kReply.substr(10), 3.0));
+    results.push_back(
+        RconRoundTrip(rconServer, rounds, "an empty reply", kSilentCommand + " hi", "", 3.0));
     // 1,200 copies of the 6 KB real sample: 7.5 MB, a long backlog in one chunk.
     const std::vector<std::string> sampleLines = LinesOf(sample);
     const std::string realLog = Repeated(sampleLines, sample.size() * 1200);

@@ -10,6 +10,19 @@ char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Whether the reply is exactly the phrase (given in lower case; letter case ignored) and a line
+// end, as the server prints a refusal. A reply without the line end is taken too.
+bool IsWholeReply(std::string_view reply, std::string_view lowerPhrase) {
+    if (reply.ends_with('\n')) {
+        reply.remove_suffix(1);
+        if (reply.ends_with('\r')) {
+            reply.remove_suffix(1);
+        }
+    }
+    return std::equal(reply.begin(), reply.end(), lowerPhrase.begin(), lowerPhrase.end(),
+                      [](char c, char p) { return Lower(c) == p; });
+}
+
 }  // namespace
 
 std::string BuildRequest(std::string_view password, std::string_view command) {
@@ -36,16 +49,68 @@ std::string StripReplyHeaders(std::string_view datagram) {
     return text;
 }
 
-bool IsBadPassword(std::string_view text) {
-    const auto contains = [text](std::string_view lowerPhrase) {
-        return std::search(text.begin(), text.end(), lowerPhrase.begin(), lowerPhrase.end(),
-                           [](char c, char p) { return Lower(c) == p; }) != text.end();
-    };
-    return contains("bad rconpassword") || contains("invalid password.");
+bool IsBadPassword(std::string_view reply) {
+    return IsWholeReply(reply, "bad rconpassword.") || IsWholeReply(reply, "invalid password.");
 }
 
-bool ReplyMayGoOn(std::string_view datagramText) {
-    return datagramText.empty() || datagramText.size() >= kReplyRoom / 2;
+bool IsNoPassword(std::string_view reply) {
+    return IsWholeReply(reply, "no rconpassword set on the server.") ||
+           IsWholeReply(reply, "the server must set 'rcon_password' for clients to use 'rcon'.");
+}
+
+std::string BuildEndMarkerQuery(std::string_view challenge) {
+    std::string query(
+        "\xFF\xFF\xFF\xFF"
+        "getinfo ");
+    query.append(challenge);
+    return query;
+}
+
+bool IsEndMarker(std::string_view datagram, std::string_view challenge) {
+    constexpr std::string_view kPrefix{
+        "\xFF\xFF\xFF\xFF"
+        "infoResponse\n"};
+    if (!datagram.starts_with(kPrefix)) {
+        return false;
+    }
+    // An info string: \key\value\key\value..., keys and values free of backslashes.
+    std::string_view info = datagram.substr(kPrefix.size());
+    while (info.starts_with('\\')) {
+        info.remove_prefix(1);
+        const std::size_t keyEnd = info.find('\\');
+        if (keyEnd == std::string_view::npos) {
+            return false;
+        }
+        const std::string_view key = info.substr(0, keyEnd);
+        info.remove_prefix(keyEnd + 1);
+        const std::size_t valueEnd = std::min(info.find('\\'), info.find('\n'));
+        const std::string_view value = info.substr(0, valueEnd);
+        if (key == "challenge") {
+            return value == challenge;
+        }
+        info.remove_prefix(value.size());
+    }
+    return false;
+}
+
+bool RequestAllowance::Take(Clock::time_point now) {
+    if (used_ > 0) {
+        const auto regained = (now - last_) / kAllowancePeriod;
+        if (regained >= used_ || now < last_) {
+            used_ = 0;
+            last_ = now;
+        } else {
+            used_ -= static_cast<int>(regained);
+            last_ += regained * kAllowancePeriod;
+        }
+    } else {
+        last_ = now;
+    }
+    if (used_ >= kAllowanceBurst) {
+        return false;
+    }
+    ++used_;
+    return true;
 }
 
 std::int32_t SelectTimeOut(std::int32_t requested) {

@@ -27,6 +27,14 @@ using Clock = std::chrono::steady_clock;
 // The control keeps its size at 520 x 520 twips.
 const int kSidePixels = platform::TwipsToPixels(520);
 
+// How an answer to an end marker begins.
+constexpr std::string_view kInfoResponseStart{
+    "\xFF\xFF\xFF\xFF"
+    "infoResponse"};
+
+// A server seen dropping a marker for its allowance is taken to be limiting for this long.
+constexpr std::chrono::seconds kLimitingSeenFor{10};
+
 // The largest UDP datagram over IPv4.
 constexpr qint64 kMaxDatagram = 65507;
 
@@ -172,7 +180,13 @@ bool Varnholt::AimCommandSocket(const std::string& host, std::int32_t port) {
             return true;
         }
     }
+    const QHostAddress before = rTarget_.address;
     const bool aimed = Aim(rSock, host, port, rTarget_);
+    if (rTarget_.address != before) {
+        allowance_.Reset();  // another server counts its own requests
+        markersKnown_ = false;
+        markerDroppedAt_.reset();
+    }
     rHostAddressText_ =
         aimed && QHostAddress(QString::fromLatin1(host)) == rTarget_.address ? host : std::string();
     return aimed;
@@ -212,6 +226,7 @@ std::string Varnholt::sendRcon(const std::string& sckRemoteHost, std::int32_t sc
         replyBuffer.clear();                           // 2
         awaitingReply = true;
         replyStarted_ = false;
+        markerAnswered_ = false;
         replyDeadline_ = start + kWaitCap;
         // A time-out or quiet gap still running from an earlier exchange (one that ended by
         // rconBreak, the 5000 ms limit, or a reply before its timer started) must not fire in the
@@ -227,9 +242,22 @@ std::string Varnholt::sendRcon(const std::string& sckRemoteHost, std::int32_t sc
         if (rSock->write(request) != request.size()) {
             throw ExchangeFailed{};
         }
+        // Right behind the command, the query whose answer marks the end of its reply. A server
+        // that does not answer it (or not with our challenge) leaves the end to the quiet gap.
+        challenge_ = "qv" + std::to_string(++exchanges_);
+        const QByteArray marker = ToBytes(BuildEndMarkerQuery(challenge_));
+        if (rSock->write(marker) < 0 && rSock->error() != QAbstractSocket::TemporaryError) {
+            // The server's "port unreachable" for the command, reported to this send.
+            OnRSockError();
+        }
+        const Clock::time_point sent = Clock::now();
+        overAllowance_ = !allowance_.Take(sent);
+        allowance_.Take(sent);
         // A server on this machine has often answered by now: its reply is read at once, and a
         // whole one needs no pass of the event loop.
-        OnRSockReadyRead();
+        if (awaitingReply) {
+            OnRSockReadyRead();
+        }
         if (awaitingReply) {
             QCoreApplication::processEvents();  // 5
             if (!self) {
@@ -240,7 +268,7 @@ std::string Varnholt::sendRcon(const std::string& sckRemoteHost, std::int32_t sc
         replyDeadline_ =
             std::min(replyDeadline_, Clock::now() + std::chrono::milliseconds(timeOut));
         Rcon_Timer->setInterval(timeOut);
-        if (awaitingReply && !replyStarted_) {  // no time-out for a reply that has come
+        if (awaitingReply && !replyStarted_ && !markerAnswered_) {  // nor when the server answered
             Rcon_Timer->start();
         }
         // 7: wait in a nested event loop. It sleeps until an event comes; the handlers that end
@@ -249,8 +277,10 @@ std::string Varnholt::sendRcon(const std::string& sckRemoteHost, std::int32_t sc
         while (awaitingReply) {
             const Clock::duration elapsed = Clock::now() - start;
             if (elapsed > kWaitCap) {
-                if (!replyStarted_) {
-                    replyBuffer = std::string(kRconTimeout);
+                if (replyStarted_) {
+                    replyBuffer = RefusalOrReply(std::move(replyBuffer));
+                } else {
+                    replyBuffer = std::string(NoReplyWord());
                 }
                 QuietGap_Timer->stop();
                 awaitingReply = false;
@@ -312,26 +342,58 @@ void Varnholt::OnRSockReadyRead() {
             // yet): part of no reply, and the status answer that shares the buffer must not see it.
             continue;
         }
+        if (IsEndMarker(text, challenge_)) {
+            Rcon_Timer->stop();
+            markersKnown_ = true;
+            if (replyStarted_ && !markerAnswered_) {
+                // Every datagram of the reply came before it: the reply is whole.
+                replyBuffer = RefusalOrReply(std::move(replyBuffer));
+                EndWholeReply();
+                return;
+            }
+            // The server is there but sent nothing for the command: it dropped it. A reply that
+            // the network put behind the marker still has the quiet gap to come.
+            markerAnswered_ = true;
+            StartQuietGap();
+            continue;
+        }
+        if (text.starts_with(kInfoResponseStart)) {
+            continue;  // the answer to an earlier exchange's marker
+        }
         text = StripReplyHeaders(text);
         // A reply datagram of the waiting exchange: the time-out is over, and the reply is read
-        // until it cannot go on or has been quiet for the gap.
+        // until the marker's answer comes or it has been quiet for the gap.
         Rcon_Timer->stop();
         replyStarted_ = true;
         replyBuffer += text;
-        const Clock::duration left = replyDeadline_ - Clock::now();
-        if (IsBadPassword(text)) {
-            replyBuffer = std::string(kRconBadPass);
-            EndWholeReply();
-        } else if (!ReplyMayGoOn(text)) {
-            EndWholeReply();
-        } else if (left <= Clock::duration::zero()) {
-            EndReply();
-        } else {
-            const auto gap = std::min<Clock::duration>(kQuietGap, left);
-            QuietGap_Timer->start(
-                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(gap).count()));
-        }
+        StartQuietGap();
     } while (awaitingReply && rSock->hasPendingDatagrams());
+}
+
+void Varnholt::StartQuietGap() {
+    const Clock::duration left = replyDeadline_ - Clock::now();
+    if (left <= Clock::duration::zero()) {
+        OnQuietGapTimer();
+        return;
+    }
+    const auto gap = std::min<Clock::duration>(kQuietGap, left);
+    QuietGap_Timer->start(
+        static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(gap).count()));
+}
+
+std::string Varnholt::RefusalOrReply(std::string reply) const {
+    if (IsBadPassword(reply)) {
+        return std::string(kRconBadPass);
+    }
+    if (IsNoPassword(reply)) {
+        return std::string(kRconNoPass);
+    }
+    return reply;
+}
+
+std::string_view Varnholt::NoReplyWord() const {
+    const bool limiting = markerDroppedAt_ && Clock::now() - *markerDroppedAt_ < kLimitingSeenFor;
+    return markerAnswered_ || (overAllowance_ && limiting) ? kRconLimited : kRconTimeout;
 }
 
 void Varnholt::EndReply() {
@@ -346,13 +408,26 @@ void Varnholt::EndWholeReply() {
 }
 
 void Varnholt::OnQuietGapTimer() {
-    if (awaitingReply && replyStarted_) {
-        // A gap cut short by the time-out may leave the rest of the reply on its way.
-        if (Clock::now() < replyDeadline_) {
-            EndWholeReply();
-        } else {
-            EndReply();
-        }
+    if (!awaitingReply) {
+        return;
+    }
+    QuietGap_Timer->stop();
+    if (!replyStarted_) {
+        // Only the marker was answered.
+        replyBuffer = std::string(NoReplyWord());
+        EndWholeReply();
+        return;
+    }
+    replyBuffer = RefusalOrReply(std::move(replyBuffer));
+    if (markersKnown_ && !markerAnswered_) {
+        // The command answered, its marker not: the server's allowance ran out in between.
+        markerDroppedAt_ = Clock::now();
+    }
+    // A gap cut short by the time-out may leave the rest of the reply on its way.
+    if (Clock::now() < replyDeadline_ && !markerAnswered_) {
+        EndWholeReply();
+    } else {
+        EndReply();
     }
 }
 
@@ -370,7 +445,7 @@ void Varnholt::OnRconTimer() {
         // by now.
         return;
     }
-    replyBuffer = std::string(kRconTimeout);
+    replyBuffer = std::string(NoReplyWord());
     EndReply();
 }
 
@@ -435,8 +510,12 @@ void Varnholt::OnMSockReadyRead() {
             StatusSock_Timer->stop();        // 1
             text = StripReplyHeaders(text);  // 2, 3
             replyBuffer += text;             // 4
-            if (IsBadPassword(text)) {       // 5
+            if (IsBadPassword(text)) {       // 5: the whole datagram, not a name in the table
                 RaiseError(kRconBadPass);
+                continue;
+            }
+            if (IsNoPassword(text)) {
+                RaiseError(kRconNoPass);
                 continue;
             }
             if (!EndsStatusAnswer(text)) {  // 6

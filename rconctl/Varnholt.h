@@ -9,11 +9,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Dispatch.h"
+#include "rconctl/RconProtocol.h"
 
 class QEventLoop;
 class QTimer;
@@ -29,7 +31,8 @@ class Varnholt : public QWidget {
     ~Varnholt() override;
 
     // Sends one command and waits for its reply: the reply text (headers removed), or
-    // "RCON_TIMEOUT", "RCON_ERROR", "RCON_BADPASS". The host's events run during the wait.
+    // "RCON_TIMEOUT", "RCON_ERROR", "RCON_BADPASS", "RCON_NOPASS", "RCON_LIMITED". The host's
+    // events run during the wait.
     std::string sendRcon(const std::string& sckRemoteHost, std::int32_t sckRemotePort,
                          const std::string& RemotePass, const std::string& RconCommand,
                          std::int32_t sckTimeOut = 1500) noexcept;
@@ -75,6 +78,12 @@ class Varnholt : public QWidget {
     void EndReply();
     // Ends it with the whole reply read: the socket may serve the next command.
     void EndWholeReply();
+    // (Re)starts the quiet gap after a datagram of the reply, never past its deadline.
+    void StartQuietGap();
+    // The whole reply, or the word for a server's refusal of it.
+    std::string RefusalOrReply(std::string reply) const;
+    // The result of a command that got no answer at all.
+    std::string_view NoReplyWord() const;
     void OnMSockReadyRead();
     void OnMSockError();
     void OnStatusSockTimer();
@@ -103,6 +112,20 @@ class Varnholt : public QWidget {
     std::chrono::steady_clock::time_point replyDeadline_;
     // The last exchange on rSock ended with its whole reply: the socket may serve the next one.
     bool rSockReusable_ = false;
+    // The challenge of the waiting command's end marker, and whether the server has answered it
+    // (before any reply datagram: the command was dropped).
+    std::string challenge_;
+    std::uint64_t exchanges_ = 0;
+    bool markerAnswered_ = false;
+    // Our own requests to rTarget_'s address, counted as the server's limit counts them; the
+    // waiting command went out over it.
+    RequestAllowance allowance_;
+    bool overAllowance_ = false;
+    // The server at rTarget_'s address has answered a marker; and when it last answered a command
+    // but not its marker (a sign of its limit at work). A command that gets no answer is taken as
+    // dropped by the limit only with both that sign and our own count over the allowance.
+    bool markersKnown_ = false;
+    std::optional<std::chrono::steady_clock::time_point> markerDroppedAt_;
 
     Target rTarget_;
     // The host text of rTarget_ when it was an address rather than a name; empty otherwise.

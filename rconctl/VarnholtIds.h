@@ -23,5 +23,7 @@ inline constexpr std::int32_t kEventPlayerItem = 2;  // (nPlayerStruct record of
 inline constexpr std::string_view kRconTimeout = "RCON_TIMEOUT";
 inline constexpr std::string_view kRconError = "RCON_ERROR";
 inline constexpr std::string_view kRconBadPass = "RCON_BADPASS";
+inline constexpr std::string_view kRconNoPass = "RCON_NOPASS";    // the server has no rcon password
+inline constexpr std::string_view kRconLimited = "RCON_LIMITED";  // no reply, likely its rate limit
 
 }  // namespace varnholt::ids

@@ -47,6 +47,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [[ " ${missing[*]} " == *" openssh-server "* ]] && [ -d /run/systemd/system ]; then
     "${sudo_cmd[@]}" systemctl disable --now ssh.service > /dev/null 2>&1 || true
   fi
+  if [[ " ${missing[*]} " == *" openarena-server "* ]] && [ -d /run/systemd/system ]; then
+    "${sudo_cmd[@]}" systemctl disable --now openarena-server.service > /dev/null 2>&1 || true
+  fi
 fi
 
 # clang builds everything, so the libFuzzer targets are part of the normal build.

@@ -39,6 +39,7 @@ enum ExitStatus : int {
     kExitError = 3,
     kExitBadPass = 4,
     kExitControlModel = 5,
+    kExitNoPass = 6,
 };
 
 const char kHelp[] =
@@ -70,8 +71,10 @@ const char kHelp[] =
     "  --unregister    remove that record again.\n"
     "  --              ends the options (for a PASSWORD or COMMAND that begins with --).\n"
     "\n"
-    "Exit status: 0 a reply (or a player list), 1 usage error, 2 RCON_TIMEOUT,\n"
-    "3 RCON_ERROR, 4 RCON_BADPASS, 5 the control could not be created or registered.\n";
+    "Exit status: 0 a reply (or a player list), 1 usage error, 2 RCON_TIMEOUT or\n"
+    "RCON_LIMITED (no reply; the server is most likely limiting rcon requests), 3 RCON_ERROR,\n"
+    "4 RCON_BADPASS, 5 the control could not be created or registered, 6 RCON_NOPASS (the\n"
+    "server has no rcon password set).\n";
 
 enum class Mode { Command, Status, Register, Unregister, Help, Version };
 
@@ -237,8 +240,11 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 }
 
 int ExitFor(const std::string& word) {
-    if (word == ids::kRconTimeout) {
+    if (word == ids::kRconTimeout || word == ids::kRconLimited) {
         return kExitTimeout;
+    }
+    if (word == ids::kRconNoPass) {
+        return kExitNoPass;
     }
     if (word == ids::kRconError) {
         return kExitError;
@@ -252,6 +258,21 @@ int ExitFor(const std::string& word) {
 void Write(std::FILE* stream, const std::string& bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fflush(stream);
+}
+
+// What an admin does about the two words a reply never holds by itself.
+void Explain(const std::string& word) {
+    if (word == ids::kRconLimited) {
+        std::fputs(
+            "quorvane-rcon: no reply: the server is most likely limiting rcon requests (too many "
+            "in a short time); wait a few seconds and try again\n",
+            stderr);
+    } else if (word == ids::kRconNoPass) {
+        std::fputs(
+            "quorvane-rcon: the game server has no rcon password set: set rcon_password in its "
+            "config\n",
+            stderr);
+    }
 }
 
 Variant TimeoutArgument(const Options& options) {
@@ -290,6 +311,7 @@ int RunCommand(platform::DispatchObject& control, const Options& options) {
                                         options.positional[2], command, TimeoutArgument(options)});
     const std::string text = result.ToText();
     Write(stdout, text);
+    Explain(text);
     return ExitFor(text);
 }
 
@@ -301,6 +323,7 @@ int RunStatus(QApplication& app, platform::DispatchObject& control, const Option
         } else if (event == ids::kEventError && !args.empty()) {
             const std::string word = args[0].ToText();
             Write(stderr, word + "\n");
+            Explain(word);
             if (!status) {
                 status = ExitFor(word) == kExitReply ? kExitError : ExitFor(word);
                 app.quit();

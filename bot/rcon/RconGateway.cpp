@@ -34,6 +34,9 @@ void RconGateway::ExplainControlFailure(const std::string& reply) {
                                 "settings.txt as cod_rconpassword"
                               : "> The game server rejected the rcon password: check "
                                 "cod_rconpassword in settings.txt");
+    } else if (reply == "RCON_NOPASS") {
+        frontend_.display(
+            "> The game server has no rcon password set: set rcon_password in its config");
     } else if (reply == "RCON_ERROR") {
         frontend_.display("> The rcon request to " + loaded_.cod_serverip + " port " +
                           std::to_string(loaded_.cod_serverport) +
@@ -60,7 +63,7 @@ std::optional<std::string> RconGateway::RconExecIf(const std::string& password,
         const platform::Variant result = rc.Invoke(
             kSendRcon, {host, static_cast<std::int32_t>(port), password, command, replyTimeoutMs_});
         std::string reply = result.ToText();
-        if (reply != "RCON_TIMEOUT" && reply != "RCON_ERROR") {
+        if (reply != "RCON_TIMEOUT" && reply != "RCON_ERROR" && reply != "RCON_LIMITED") {
             ++answers_;
         }
         return reply;
@@ -83,13 +86,20 @@ std::optional<std::string> RconGateway::QueryVariable(const std::string& command
         if (reply == unknown + "\r\n" || reply == unknown + "\n") {
             return std::nullopt;
         }
-        if (StartsWith(reply, kNoPasswordSet) || StartsWith(reply, kNoPasswordSetCod2)) {
+        if (StartsWith(reply, kNoPasswordSet) || StartsWith(reply, kNoPasswordSetCod2) ||
+            reply == "RCON_NOPASS") {
             frontend_.display("> Error while retrieving cvar: No rconpassword set on the server.");
+            ExplainControlFailure("RCON_NOPASS");
             switches_.FatalError = true;
             return std::nullopt;
         }
-        if (reply == "RCON_TIMEOUT") {
+        if (reply == "RCON_TIMEOUT" || reply == "RCON_LIMITED") {
             frontend_.display("> Warning: Rcon timed out.");
+            if (reply == "RCON_LIMITED") {
+                frontend_.display(
+                    "> The game server may be limiting rcon requests (it drops them when too "
+                    "many come in a short time): send fewer commands from this machine");
+            }
             return std::nullopt;
         }
         if (StartsWith(reply, "RCON ERROR: ")) {

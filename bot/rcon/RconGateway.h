@@ -18,8 +18,8 @@ class RconGateway {
     RconGateway(Frontend& frontend, CoreSwitches& switches, const LoadedSettings& loaded);
 
     // Sends one command after the pause and returns the control's result unchanged: the reply, or
-    // "RCON_TIMEOUT", "RCON_ERROR", "RCON_BADPASS". A control that cannot be created is an error
-    // for the caller.
+    // "RCON_TIMEOUT", "RCON_ERROR", "RCON_BADPASS", "RCON_NOPASS", "RCON_LIMITED". A control that
+    // cannot be created is an error for the caller.
     std::string RconExec(const std::string& password, const std::string& command,
                          const std::string& host, int port);
 

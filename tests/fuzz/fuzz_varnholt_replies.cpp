@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(text.size() <= datagram.size());
     Check((datagram.size() - text.size()) % varnholt::kReplyHeader.size() == 0);
     (void)varnholt::IsBadPassword(text);
+    (void)varnholt::IsNoPassword(text);
+    (void)varnholt::IsEndMarker(datagram, "qv1");
 
     std::string answer = text;
     if (varnholt::EndsStatusAnswer(text)) {

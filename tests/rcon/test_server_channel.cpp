@@ -66,6 +66,12 @@ class TestServerChannel : public QObject {
             << "No rconpassword set on the server.\n"
             << ""
             << "> Error while retrieving cvar: No rconpassword set on the server." << false << true;
+        QTest::newRow("no rcon password set: the admin is told what to fix")
+            << "sv_punkbuster"
+            << "No rconpassword set on the server.\n"
+            << ""
+            << "> The game server has no rcon password set: set rcon_password in its config"
+            << false << true;
         QTest::newRow("the Call of Duty 2 wording of a missing rcon password")
             << "sv_punkbuster"
             << "The server must set 'rcon_password' for clients to use 'rcon'.\n"
@@ -96,6 +102,13 @@ class TestServerChannel : public QObject {
             << "<silence>"
             << ""
             << "> Warning: Rcon timed out." << true << false;
+        QTest::newRow("a server that drops one query as over its limit: the start goes on")
+            << "sv_hostname"
+            << "<limited>"
+            << ""
+            << "> The game server may be limiting rcon requests (it drops them when too many "
+               "come in a short time): send fewer commands from this machine"
+            << true << false;
     }
     void startAgainstServerBehaviours() {
         QFETCH(QString, command);
@@ -111,7 +124,10 @@ class TestServerChannel : public QObject {
                                settings.section('=', 1).toStdString());
         }
         h.PrepareFolder(extra);
-        h.server.OnCommand(command.toStdString(), reply == "<silence>"
+        if (reply == "<limited>") {  // it answers the end marker, and nothing else
+            h.server.SetInfoAnswers(FakeGameServer::InfoAnswers::Always);
+        }
+        h.server.OnCommand(command.toStdString(), reply == "<silence>" || reply == "<limited>"
                                                       ? FakeGameServer::Silence()
                                                       : FakeGameServer::Reply(reply.toStdString()));
         h.bot.core.StartCore();

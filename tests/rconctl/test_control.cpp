@@ -74,6 +74,8 @@ class TestControl : public QObject {
     void replyText();
     void badPassword_data();
     void badPassword();
+    void refusalsAreWholeReplies_data();
+    void refusalsAreWholeReplies();
     void aRealServersBadPasswordAnswer();
     void timeOutSelection_data();
     void timeOutSelection();
@@ -89,6 +91,9 @@ class TestControl : public QObject {
     void aLongReplyIsReadWhole();
     void aDatagramAfterTheQuietGapIsNotPartOfTheReply_data();
     void aDatagramAfterTheQuietGapIsNotPartOfTheReply();
+    void theEndMarkerEndsTheReply_data();
+    void theEndMarkerEndsTheReply();
+    void manyCommandsInABurstAreReportedAsLimited();
     void aLateDatagramIsDroppedByTheNextExchange();
     void theSocketIsKeptBetweenCommandsToOneServer();
     void nothingFromAnEarlierExchangeIsTheNextReply_data();
@@ -222,7 +227,7 @@ void TestControl::replyText() {
 void TestControl::badPassword_data() {
     QTest::addColumn<QByteArray>("reply");
     QTest::newRow("Call of Duty's answer") << QByteArray("Bad rconpassword.\n");
-    QTest::newRow("in capitals, within other text") << QByteArray("x\nBAD RCONPASSWORD\n");
+    QTest::newRow("in capitals") << QByteArray("BAD RCONPASSWORD.\n");
     QTest::newRow("Call of Duty 2's answer") << QByteArray("Invalid password.\n");
 }
 
@@ -232,6 +237,41 @@ void TestControl::badPassword() {
     server.SetDefaultResponse(FakeGameServer::Reply(reply.toStdString()));
     ControlHost host;
     QCOMPARE(host.SendRcon(server, "wrong", "status"), std::string("RCON_BADPASS"));
+    QVERIFY(host.events.empty());
+}
+
+void TestControl::refusalsAreWholeReplies_data() {
+    QTest::addColumn<Response>("response");
+    QTest::addColumn<QByteArray>("result");
+    QTest::newRow("no rcon password set: a result of its own")
+        << FakeGameServer::Reply("No rconpassword set on the server.\n")
+        << QByteArray("RCON_NOPASS");
+    QTest::newRow("no rcon password set, as Call of Duty 2 says it")
+        << FakeGameServer::Reply("The server must set 'rcon_password' for clients to use 'rcon'.\n")
+        << QByteArray("RCON_NOPASS");
+    QTest::newRow("a bad password sent apart from the line feed")
+        << FakeGameServer::Prints({"Bad rconpassword.", "\n"}) << QByteArray("RCON_BADPASS");
+    QTest::newRow("the phrase said in the chat is a reply")
+        << FakeGameServer::Reply("console: Bad rconpassword\n")
+        << QByteArray("console: Bad rconpassword\n");
+    const std::string status = kHead + "  0     0    0 Invalid password.^7    bot  0 16384\n\n";
+    QTest::newRow("a player named like the refusal is a reply")
+        << FakeGameServer::Reply(status) << Bytes(status);
+    const std::string value = "\"zzbad\" is:\"Bad rconpassword.^7\" default:\"^7\"\n";
+    QTest::newRow("a variable holding the phrase is a reply")
+        << FakeGameServer::Reply(value) << Bytes(value);
+    QTest::newRow("the phrase in a datagram of a longer reply")
+        << FakeGameServer::Split({"Invalid password.\n", "more\n"})
+        << QByteArray("Invalid password.\nmore\n");
+}
+
+void TestControl::refusalsAreWholeReplies() {
+    QFETCH(Response, response);
+    QFETCH(QByteArray, result);
+    FakeGameServer server;
+    server.SetDefaultResponse(response);
+    ControlHost host;
+    QCOMPARE(Bytes(host.SendRcon(server, "pw", "cmd", 2000)), result);
     QVERIFY(host.events.empty());
 }
 
@@ -404,18 +444,14 @@ void TestControl::aDatagramAfterTheQuietGapIsNotPartOfTheReply_data() {
     QTest::addColumn<Response>("response");
     QTest::addColumn<int>("timeout");
     QTest::addColumn<QByteArray>("reply");
-    QTest::newRow("a short reply ends at its datagram")
+    QTest::newRow("a reply ends when it has been quiet for the gap")
         << FakeGameServer::Split({"part one\n", "part two\n"}, 500ms) << 5000
         << QByteArray("part one\n");
-    QTest::newRow("a reply that may go on ends after the quiet gap")
+    QTest::newRow("an empty reply too")
         << FakeGameServer::Split({"", "late\n"}, 500ms) << 5000 << QByteArray("");
-    QTest::newRow("a datagram right behind a short reply")
-        << Response{OutgoingDatagram{H + "done\n"}, OutgoingDatagram{H + "stray\n"}} << 5000
-        << QByteArray("done\n");
-    QTest::newRow("a datagram right behind a bad password")
-        << Response{OutgoingDatagram{H + "Bad rconpassword.\n"},
-                    OutgoingDatagram{H + std::string(600, 'x')}}
-        << 5000 << QByteArray("RCON_BADPASS");
+    QTest::newRow("a bad password too")
+        << FakeGameServer::Split({"Bad rconpassword.\n", "late\n"}, 500ms) << 5000
+        << QByteArray("RCON_BADPASS");
     QTest::newRow("the quiet gap ends at the time-out")
         << Response{OutgoingDatagram{H, 90ms}, OutgoingDatagram{H + "late\n", 125ms}} << 100
         << QByteArray("");
@@ -426,6 +462,7 @@ void TestControl::aDatagramAfterTheQuietGapIsNotPartOfTheReply() {
     QFETCH(int, timeout);
     QFETCH(QByteArray, reply);
     FakeGameServer server;
+    server.SetInfoAnswers(FakeGameServer::InfoAnswers::Never);  // no end marker: the gap ends it
     server.OnCommand("long", response);
     ControlHost host;
     const auto start = Clock::now();
@@ -433,8 +470,77 @@ void TestControl::aDatagramAfterTheQuietGapIsNotPartOfTheReply() {
     QVERIFY(MillisecondsSince(start) < 450);
 }
 
+void TestControl::theEndMarkerEndsTheReply_data() {
+    QTest::addColumn<Response>("response");
+    QTest::addColumn<int>("infoAnswers");
+    QTest::addColumn<QByteArray>("reply");
+    const auto always = int(FakeGameServer::InfoAnswers::Always);
+    const auto never = int(FakeGameServer::InfoAnswers::Never);
+    // The engine prints each call into its buffer and sends the buffer early when the next call
+    // does not fit: a datagram of any size may have more behind it.
+    const std::string value(415, 'b');
+    const std::string defaultValue(714, 'a');
+    const Response cvar = FakeGameServer::Prints(
+        {"\"zzcut\" is:\"" + value + "^7\"", " default:\"" + defaultValue + "^7\"\n"});
+    QTest::newRow("a value sent apart from its longer default")
+        << cvar << always
+        << Bytes("\"zzcut\" is:\"" + value + "^7\" default:\"" + defaultValue + "^7\"\n");
+    const std::string flags = "        ?";
+    const std::string line = " zzlongvalue2 \"" + std::string(988, 'y') + "\"\n";
+    QTest::newRow("flag letters sent apart from their long variable")
+        << FakeGameServer::Prints({flags, line}) << always << Bytes(flags + line);
+    QTest::newRow("an answer to another challenge ends nothing")
+        << Response{OutgoingDatagram{"\xFF\xFF\xFF\xFFinfoResponse\n\\challenge\\old"},
+                    OutgoingDatagram{H + "reply\n", 20ms}}
+        << never << QByteArray("reply\n");
+    QTest::newRow("the marker answered, the command not: the server drops it")
+        << FakeGameServer::Silence() << always << QByteArray("RCON_LIMITED");
+    QTest::newRow("neither answered: a time-out")
+        << FakeGameServer::Silence() << int(FakeGameServer::InfoAnswers::AfterAnswers)
+        << QByteArray("RCON_TIMEOUT");
+}
+
+void TestControl::theEndMarkerEndsTheReply() {
+    QFETCH(Response, response);
+    QFETCH(int, infoAnswers);
+    QFETCH(QByteArray, reply);
+    FakeGameServer server;
+    server.SetInfoAnswers(FakeGameServer::InfoAnswers(infoAnswers));
+    server.OnCommand("cmd", response);
+    ControlHost host;
+    QCOMPARE(Bytes(host.SendRcon(server, "pw", "cmd", 1000)), reply);
+    QCOMPARE(server.infoQueries(), std::size_t{1});
+    // The reply was whole: the next command is answered on the same socket.
+    server.OnCommand("next", FakeGameServer::Reply("next\n"));
+    QCOMPARE(host.SendRcon(server, "pw", "next", 1000), std::string("next\n"));
+}
+
+void TestControl::manyCommandsInABurstAreReportedAsLimited() {
+    // A server that takes ten requests from an address at once (end markers included), then one a
+    // second, as the engine does.
+    FakeGameServer server;
+    server.SetRequestLimit(10, 1000ms);
+    server.SetDefaultResponse(FakeGameServer::Reply("ok\n"));
+    ControlHost host;
+    std::vector<std::string> results;
+    for (int i = 0; i < 30; ++i) {
+        results.push_back(host.SendRcon(server, "pw", "cmd", 100));
+    }
+    // Five commands with their markers, then nothing until the allowance grows by one: that one
+    // goes to a command, its marker is dropped, and from then on the control knows why.
+    QCOMPARE(std::vector<std::string>(results.begin(), results.begin() + 6),
+             (std::vector<std::string>{"ok\n", "ok\n", "ok\n", "ok\n", "ok\n", "RCON_TIMEOUT"}));
+    const auto edge = std::find(results.begin() + 6, results.end(), "ok\n");
+    QVERIFY(edge != results.end() && edge + 1 != results.end());
+    QCOMPARE(*(edge + 1), std::string("RCON_LIMITED"));
+    for (const std::string& result : results) {
+        QVERIFY(result == "ok\n" || result == "RCON_TIMEOUT" || result == "RCON_LIMITED");
+    }
+}
+
 void TestControl::aLateDatagramIsDroppedByTheNextExchange() {
     FakeGameServer server;
+    server.SetInfoAnswers(FakeGameServer::InfoAnswers::Never);
     server.OnCommand("long", FakeGameServer::Split({"one\n", "two\n"}, 100ms));
     server.OnCommand("next", FakeGameServer::Reply("next\n", 100ms));
     ControlHost host;
@@ -465,9 +571,9 @@ void TestControl::nothingFromAnEarlierExchangeIsTheNextReply_data() {
     QTest::addColumn<QByteArray>("firstResult");
     QTest::newRow("a reply that comes after its time-out, during the next exchange")
         << FakeGameServer::Reply("late\n", 150ms) << 100 << QByteArray("RCON_TIMEOUT");
-    QTest::newRow("a second answer, waiting unread when the next command goes out")
+    QTest::newRow("a second answer is part of the reply the marker ends")
         << Response{OutgoingDatagram{H + "first\n"}, OutgoingDatagram{H + "again\n"}} << 1000
-        << QByteArray("first\n");
+        << QByteArray("first\nagain\n");
 }
 
 void TestControl::nothingFromAnEarlierExchangeIsTheNextReply() {

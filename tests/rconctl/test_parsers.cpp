@@ -64,6 +64,11 @@ class TestParsers : public QObject {
     void stripReplyHeaders();
     void badPassword_data();
     void badPassword();
+    void noPassword_data();
+    void noPassword();
+    void endMarker_data();
+    void endMarker();
+    void allowanceOfTenThenOneASecond();
     void timeOutRule_data();
     void timeOutRule();
     void endOfStatusAnswer_data();
@@ -286,8 +291,13 @@ void TestParsers::badPassword_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("bad");
     QTest::newRow("Call of Duty's phrase") << QByteArray("Bad rconpassword.\n") << true;
-    QTest::newRow("in capitals") << QByteArray("BAD RCONPASSWORD") << true;
-    QTest::newRow("inside other text") << QByteArray("x\nbad rconpassword\ny") << true;
+    QTest::newRow("in capitals, without the line feed") << QByteArray("BAD RCONPASSWORD.") << true;
+    QTest::newRow("ended by CR LF") << QByteArray("Bad rconpassword.\r\n") << true;
+    QTest::newRow("inside other text") << QByteArray("x\nBad rconpassword.\n") << false;
+    QTest::newRow("said in the chat") << QByteArray("console: Bad rconpassword\n") << false;
+    QTest::newRow("a player's name in a status line")
+        << QByteArray("  0 0 0 Invalid password.^7  bot 16384\n") << false;
+    QTest::newRow("followed by more") << QByteArray("Bad rconpassword.\nmore\n") << false;
     QTest::newRow("Call of Duty 2's phrase") << QByteArray("Invalid password.\n") << true;
     QTest::newRow("Call of Duty 2's phrase in other letter case")
         << QByteArray("INVALID PASSWORD.") << true;
@@ -300,6 +310,63 @@ void TestParsers::badPassword() {
     QFETCH(QByteArray, text);
     QFETCH(bool, bad);
     QCOMPARE(varnholt::IsBadPassword(text.toStdString()), bad);
+}
+
+void TestParsers::noPassword_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("none");
+    QTest::newRow("Call of Duty's words")
+        << QByteArray("No rconpassword set on the server.\n") << true;
+    QTest::newRow("Call of Duty 2's words")
+        << QByteArray("The server must set 'rcon_password' for clients to use 'rcon'.\n") << true;
+    QTest::newRow("inside other text")
+        << QByteArray("say: No rconpassword set on the server.\n") << false;
+    QTest::newRow("a bad password") << QByteArray("Bad rconpassword.\n") << false;
+}
+
+void TestParsers::noPassword() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, none);
+    QCOMPARE(varnholt::IsNoPassword(text.toStdString()), none);
+}
+
+void TestParsers::endMarker_data() {
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<bool>("marks");
+    const QByteArray start("\xFF\xFF\xFF\xFFinfoResponse\n");
+    QTest::newRow("the engine's answer, the challenge among other keys")
+        << start + "\\voip\\opus\\challenge\\qv7\\hostname\\x" << true;
+    QTest::newRow("the challenge last") << start + "\\hostname\\x\\challenge\\qv7" << true;
+    QTest::newRow("the challenge and a line feed") << start + "\\challenge\\qv7\n" << true;
+    QTest::newRow("another exchange's challenge") << start + "\\challenge\\qv6" << false;
+    QTest::newRow("a longer challenge") << start + "\\challenge\\qv77" << false;
+    QTest::newRow("no challenge") << start + "\\hostname\\qv7" << false;
+    QTest::newRow("the challenge as a value") << start + "\\hostname\\challenge\\x\\qv7" << false;
+    QTest::newRow("a reply datagram")
+        << QByteArray("\xFF\xFF\xFF\xFFprint\n\\challenge\\qv7") << false;
+}
+
+void TestParsers::endMarker() {
+    QFETCH(QByteArray, datagram);
+    QFETCH(bool, marks);
+    QCOMPARE(varnholt::IsEndMarker(datagram.toStdString(), "qv7"), marks);
+    QCOMPARE(Bytes(varnholt::BuildEndMarkerQuery("qv7")),
+             QByteArray("\xFF\xFF\xFF\xFFgetinfo qv7"));
+}
+
+void TestParsers::allowanceOfTenThenOneASecond() {
+    using namespace std::chrono_literals;
+    varnholt::RequestAllowance allowance;
+    const auto start = varnholt::RequestAllowance::Clock::time_point{} + 100h;
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY(allowance.Take(start + i * 10ms));
+    }
+    QVERIFY(!allowance.Take(start + 200ms));
+    QVERIFY(!allowance.Take(start + 999ms));
+    QVERIFY(allowance.Take(start + 1000ms));  // one regained
+    QVERIFY(!allowance.Take(start + 1500ms));
+    QVERIFY(allowance.Take(start + 2100ms));
+    QVERIFY(allowance.Take(start + 60s));  // all regained
 }
 
 void TestParsers::timeOutRule_data() {

@@ -250,6 +250,13 @@ void TestQuorvaneRcon::exitStatuses_data() {
         << QByteArray("closed") << 3 << QByteArray("RCON_ERROR");
     QTest::newRow("a bad password: RCON_BADPASS")
         << QByteArray("Bad rconpassword.\n") << 4 << QByteArray("RCON_BADPASS");
+    QTest::newRow("the phrase inside a reply is a reply")
+        << QByteArray("console: Bad rconpassword\n") << 0
+        << QByteArray("console: Bad rconpassword\n");
+    QTest::newRow("no rcon password set: RCON_NOPASS")
+        << QByteArray("No rconpassword set on the server.\n") << 6 << QByteArray("RCON_NOPASS");
+    QTest::newRow("the command dropped, the server there: RCON_LIMITED, a time-out")
+        << QByteArray("limited") << 2 << QByteArray("RCON_LIMITED");
 }
 
 void TestQuorvaneRcon::exitStatuses() {
@@ -257,7 +264,9 @@ void TestQuorvaneRcon::exitStatuses() {
     QFETCH(int, exitCode);
     QFETCH(QByteArray, out);
     FakeGameServer server;
-    if (!reply.isEmpty()) {
+    if (reply == "limited") {
+        server.SetInfoAnswers(FakeGameServer::InfoAnswers::Always);
+    } else if (!reply.isEmpty()) {
         server.SetDefaultResponse(FakeGameServer::Reply(reply.toStdString()));
     }
     QStringList args{
@@ -270,6 +279,14 @@ void TestQuorvaneRcon::exitStatuses() {
     const Outcome result = Run(args);
     QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(result.out, out);
+    // The two words a reply never holds by itself are explained.
+    if (out == "RCON_LIMITED") {
+        QVERIFY(result.err.contains("the server is most likely limiting rcon requests"));
+    } else if (out == "RCON_NOPASS") {
+        QVERIFY(result.err.contains("set rcon_password in its config"));
+    } else {
+        QVERIFY(result.err.isEmpty());
+    }
 }
 
 void TestQuorvaneRcon::statusPrintsOneLinePerPlayer() {
@@ -306,6 +323,11 @@ void TestQuorvaneRcon::statusFailures_data() {
     QTest::newRow("Call of Duty 2's bad password")
         << QByteArray("Invalid password.\n") << 4 << QByteArray("RCON_BADPASS\n");
     QTest::newRow("a closed port") << QByteArray("closed") << 3 << QByteArray("RCON_ERROR\n");
+    QTest::newRow("no rcon password set")
+        << QByteArray("No rconpassword set on the server.\n") << 6
+        << QByteArray(
+               "RCON_NOPASS\nquorvane-rcon: the game server has no rcon password set: set "
+               "rcon_password in its config\n");
 }
 
 void TestQuorvaneRcon::statusFailures() {

@@ -77,6 +77,7 @@ class TestSimServer : public QObject {
     void repliesAsTheGame_data();
     void repliesAsTheGame();
     void statusIsReadByTheControlsParser();
+    void printCallsAreFlushedAsTheEngineFlushesThem();
     void longRepliesAreCutIntoDatagrams_data();
     void longRepliesAreCutIntoDatagrams();
     void aLongStatusArrivesInSeveralDatagrams();
@@ -233,6 +234,21 @@ void TestSimServer::longRepliesAreCutIntoDatagrams_data() {
         << QByteArray(1020, 'v') + "\n"
         << int(kMaxReplyText)
         << QList<QByteArray>{"", QByteArray(1007, 'v'), QByteArray(13, 'v') + "\n"};
+}
+
+void TestSimServer::printCallsAreFlushedAsTheEngineFlushesThem() {
+    // A call that does not fit what the buffer holds sends the buffer first, wherever a line is.
+    QCOMPARE(CutPrints({"abc", "defghijk", "l\n"}, 10),
+             (std::vector<std::string>{"abc", "defghijkl\n"}));
+    // A variable's value, then its longer default: two datagrams, the first without a line end.
+    const Prints query = VariablePrints("zzcut", std::string(400, 'b'), std::string(700, 'a'));
+    QCOMPARE(query.size(), std::size_t{2});
+    const std::vector<std::string> pieces = CutPrints(query);
+    QCOMPARE(pieces.size(), std::size_t{2});
+    QCOMPARE(pieces[0], "\"zzcut\" is:\"" + std::string(400, 'b') + "^7\"");
+    // The flag letters of a long variable's list entry go out before it.
+    const Prints entry = VariableListEntry("zzlong", std::string(988, 'y'), false);
+    QCOMPARE(CutPrints(entry)[0], std::string(9, ' '));
 }
 
 void TestSimServer::longRepliesAreCutIntoDatagrams() {

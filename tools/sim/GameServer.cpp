@@ -560,18 +560,18 @@ std::optional<Response> GameServer::OnRequest(const ReceivedDatagram& request) {
     if (down()) {
         fate.lost = true;
     }
-    std::string reply;
+    Prints reply;
     if (options_.password.empty()) {
         entry.action = Action::Refused;
-        reply = std::string(NoPasswordReply(options_.game));
+        reply = PrintLines(std::string(NoPasswordReply(options_.game)));
     } else if (request.password != options_.password) {
         entry.action = Action::Refused;
-        reply = std::string(BadPasswordReply(options_.game));
+        reply = PrintLines(std::string(BadPasswordReply(options_.game)));
     } else {
         reply = Execute(request.command, entry, !fate.lost);
     }
     if (entry.action == Action::Refused) {
-        entry.text = reply;
+        entry.text = Joined(reply);
     }
     entry.carriedOut = !fate.lost;
     entry.replyDelay = fate.lost ? std::chrono::milliseconds(0) : fate.delay;
@@ -579,10 +579,10 @@ std::optional<Response> GameServer::OnRequest(const ReceivedDatagram& request) {
     if (fate.lost) {
         return Response{};
     }
-    return RconServer::Reply(reply, fate.delay);
+    return RconServer::Prints(reply, fate.delay);
 }
 
-std::string GameServer::Execute(const std::string& command, TranscriptEntry& entry, bool act) {
+Prints GameServer::Execute(const std::string& command, TranscriptEntry& entry, bool act) {
     const auto [word, args] = FirstWord(command);
     const std::string name = Lower(word);
     if (name == "say") {
@@ -634,7 +634,20 @@ std::string GameServer::Execute(const std::string& command, TranscriptEntry& ent
     }
     if (name == "status") {
         entry.action = Action::Status;
-        return StatusReply(map_, players(), now_);
+        return PrintLines(StatusReply(map_, players(), now_));
+    }
+    if (name == "cvarlist") {
+        entry.action = Action::Query;
+        entry.text = name;
+        Prints calls;
+        for (const ServerVariable& variable : variables_) {
+            const Prints listed =
+                VariableListEntry(variable.name, variable.value, variable.readOnly);
+            calls.insert(calls.end(), listed.begin(), listed.end());
+        }
+        const Prints end = VariableListEnd(variables_.size());
+        calls.insert(calls.end(), end.begin(), end.end());
+        return calls;
     }
     std::string variableName = word;
     std::string value = args;
@@ -646,14 +659,14 @@ std::string GameServer::Execute(const std::string& command, TranscriptEntry& ent
         entry.action = Action::Query;
         entry.text = variable->name;
         entry.value = variable->value;
-        return VariableReply(variable->name, variable->value, variable->defaultValue);
+        return VariablePrints(variable->name, variable->value, variable->defaultValue);
     }
     if ((variable != nullptr || name == "set" || name == "seta") && !variableName.empty()) {
         entry.action = Action::Set;
         entry.text = variableName;
         entry.value = value;
         if (variable != nullptr && variable->readOnly) {
-            return "\"" + variable->name + "\" is read only.\n";
+            return {"\"" + variable->name + "\" is read only.\n"};
         }
         if (act) {
             SetVariable(variableName, value);
@@ -662,11 +675,11 @@ std::string GameServer::Execute(const std::string& command, TranscriptEntry& ent
     }
     entry.action = Action::Unknown;
     entry.text = word;
-    return UnknownCommandReply(word);
+    return {UnknownCommandReply(word)};
 }
 
-std::string GameServer::ExecuteKick(const std::string& args, bool punkBuster,
-                                    TranscriptEntry& entry, bool act) {
+Prints GameServer::ExecuteKick(const std::string& args, bool punkBuster, TranscriptEntry& entry,
+                               bool act) {
     entry.action = punkBuster ? Action::PbKick : Action::Kick;
     const auto [number, rest] = FirstWord(args);
     const std::optional<int> value = WholeNumber(number);

@@ -41,6 +41,7 @@
 #include "tools/sim/Player.h"
 #include "tools/sim/PlayerScript.h"
 #include "tools/sim/RconServer.h"
+#include "tools/sim/ReplyText.h"
 #include "tools/sim/Transcript.h"
 
 class QTimer;
@@ -191,9 +192,8 @@ class GameServer : public QObject {
     void Fail(const std::exception& error);
     // Carries out (when `act`) one command that passed the password check, describes it in
     // `entry` and returns the reply text.
-    std::string Execute(const std::string& command, TranscriptEntry& entry, bool act);
-    std::string ExecuteKick(const std::string& args, bool punkBuster, TranscriptEntry& entry,
-                            bool act);
+    Prints Execute(const std::string& command, TranscriptEntry& entry, bool act);
+    Prints ExecuteKick(const std::string& args, bool punkBuster, TranscriptEntry& entry, bool act);
     void ChangeMap(const std::string& map);
 
     SimOptions options_;

@@ -15,6 +15,10 @@
 //   server.received()[0].command == "sv_hostname"
 //
 // Without a script and without a default response the server stays silent.
+//
+// As the engine does, the server answers the out-of-band query "getinfo <challenge>" with
+// "infoResponse" and an info string holding the challenge, after every datagram it still has to
+// send for earlier requests from that peer (see SetInfoAnswers).
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -28,6 +32,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/sim/ReplyText.h"
 
 class QUdpSocket;
 
@@ -75,6 +81,8 @@ class RconServer : public QObject {
     // kPieceSpacing apart, as they reach a client over a network: a reader that stops at the
     // first datagram misses the rest.
     static Response Reply(const std::string& text, std::chrono::milliseconds delay = {});
+    // The same for a reply printed in these calls, flushed as the engine flushes them (CutPrints).
+    static Response Prints(const sim::Prints& calls, std::chrono::milliseconds delay = {});
     // Several datagrams, each the header followed by its part, sent in order (each `gap` after
     // the one before it).
     static Response Split(const std::vector<std::string>& parts,
@@ -106,6 +114,22 @@ class RconServer : public QObject {
     // as a real server answers, instead of its script.
     void RequirePassword(std::optional<std::string> password);
 
+    // Which "getinfo" queries are answered.
+    enum class InfoAnswers {
+        AfterAnswers,  // all, except the one right behind an rcon request left unanswered: a
+                       // server that is down, or drops both as over its limit (the default)
+        Always,        // all: the server drops the unanswered rcon requests alone
+        Never,         // none: a server that does not know the query
+    };
+    void SetInfoAnswers(InfoAnswers answers) { infoAnswers_ = answers; }
+    // The info string after the challenge, "\\key\\value..." (initially a host name).
+    void SetInfo(std::string info) { info_ = std::move(info); }
+    // "getinfo" queries received (they are not in received()).
+    std::size_t infoQueries() const { return infoQueries_; }
+    // Drops requests from an address over an allowance as the engine does: `burst` at once, then
+    // one more every `period`; rcon requests and "getinfo" queries count alike (initially off).
+    void SetRequestLimit(int burst, std::chrono::milliseconds period);
+
     const std::vector<ReceivedDatagram>& received() const { return received_; }
     void ClearReceived() { received_.clear(); }
     // A server that runs for hours keeps no record (initially on).
@@ -118,6 +142,9 @@ class RconServer : public QObject {
 
   private:
     void OnReadyRead();
+    // Whether the request limit lets this datagram through; counts it if so.
+    bool WithinLimit(const ReceivedDatagram& datagram);
+    void AnswerInfo(const ReceivedDatagram& query);
     void Answer(const ReceivedDatagram& request, const Response& response);
     void Send(const OutgoingDatagram& datagram, const QHostAddress& to, quint16 toPort);
     QUdpSocket* SocketFor(Origin origin);
@@ -132,6 +159,20 @@ class RconServer : public QObject {
     std::vector<ReceivedDatagram> received_;
     bool recording_ = true;
     std::size_t sent_ = 0;
+    InfoAnswers infoAnswers_ = InfoAnswers::AfterAnswers;
+    std::string info_ = "\\hostname\\Quorvane test server";
+    std::size_t infoQueries_ = 0;
+    // Per peer ("address:port"): when the last datagram still to be sent to it goes out, and
+    // whether its last rcon request went unanswered.
+    std::map<std::string, std::chrono::steady_clock::time_point> busyUntil_;
+    std::map<std::string, bool> leftUnanswered_;
+    struct Allowance {
+        int used = 0;
+        std::chrono::steady_clock::time_point last;
+    };
+    int limitBurst_ = 0;  // 0: no limit
+    std::chrono::milliseconds limitPeriod_{1000};
+    std::map<std::string, Allowance> allowances_;  // per address
 };
 
 }  // namespace quorvane::sim

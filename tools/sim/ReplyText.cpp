@@ -6,9 +6,44 @@
 
 namespace quorvane::sim {
 
+Prints PrintLines(const std::string& text) {
+    Prints calls;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t feed = text.find('\n', start);
+        const std::size_t end = feed == std::string::npos ? text.size() : feed + 1;
+        calls.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return calls;
+}
+
+std::string Joined(const Prints& calls) {
+    std::string text;
+    for (const std::string& call : calls) {
+        text += call;
+    }
+    return text;
+}
+
 std::string VariableReply(const std::string& name, const std::string& value,
                           const std::string& defaultValue) {
-    return "\"" + name + "\" is:\"" + value + "^7\" default:\"" + defaultValue + "^7\"\n";
+    return Joined(VariablePrints(name, value, defaultValue));
+}
+
+Prints VariablePrints(const std::string& name, const std::string& value,
+                      const std::string& defaultValue) {
+    return {"\"" + name + "\" is:\"" + value + "^7\"", " default:\"" + defaultValue + "^7\"\n"};
+}
+
+Prints VariableListEntry(const std::string& name, const std::string& value, bool readOnly) {
+    Prints calls{" ", " ", " ", readOnly ? "R" : " ", " ", " ", " ", " ", " "};
+    calls.push_back(" " + name + " \"" + value + "\"\n");
+    return calls;
+}
+
+Prints VariableListEnd(std::size_t count) {
+    return {"\n" + std::to_string(count) + " total cvars\n",
+            std::to_string(count) + " cvar indexes\n"};
 }
 
 std::string StatusReply(const std::string& map, const std::vector<Player>& players,
@@ -33,18 +68,18 @@ std::string StatusReply(const std::string& map, const std::vector<Player>& playe
 }
 
 std::vector<std::string> CutReply(const std::string& text, std::size_t room) {
+    return CutPrints(PrintLines(text), room);
+}
+
+std::vector<std::string> CutPrints(const Prints& calls, std::size_t room) {
     std::vector<std::string> pieces;
     std::string buffer;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t feed = text.find('\n', start);
-        const std::size_t end = feed == std::string::npos ? text.size() : feed + 1;
-        const std::string_view line(text.data() + start, end - start);
-        start = end;
-        if (buffer.size() + line.size() > room) {
+    for (const std::string& call : calls) {
+        if (buffer.size() + call.size() > room) {
             pieces.push_back(std::move(buffer));
             buffer.clear();
         }
-        buffer.append(line);
+        buffer.append(call);
         while (buffer.size() > room) {
             pieces.push_back(buffer.substr(0, room));
             buffer.erase(0, room);
