@@ -36,7 +36,8 @@ void OfferShippedLists(BadwordPage& page, Bot& bot, std::string programFolder,
                                             FixTrailingSlash(bot.programFolder()) +
                                                 key::chat_swearbot_allowfile.defaultValue);
                 if (!WriteStarterLists(lists, {}, allowFile).empty()) {
-                    display("Shipped allowed words written to " + allowFile);
+                    display(StatusText("Shipped allowed words written to ") +
+                            StatusText::FromSystem(allowFile));
                 }
             } catch (const BotError& error) {
                 display("> The shipped lists could not be read (" + std::to_string(error.number()) +
