@@ -154,7 +154,8 @@ BENCHMARK_CAPTURE(BM_CleanChatLineOptions, words_of_every_initial, false, true)
 BENCHMARK_CAPTURE(BM_CleanChatLineOptions, words_of_every_initial_every_option, true, true)
     ->Unit(benchmark::kMicrosecond);
 
-void BM_ShippedListsEveryOption(benchmark::State& state) {
+// filterOnly: the filter's search of the line and the name alone, without the commands.
+void BM_ShippedListsEveryOption(benchmark::State& state, bool filterOnly) {
     ChatFeatures features("windows-1251", {}, true, false, true);
     const quorvane::PlayerRef player{5, "^1Some^7Player"};
     std::vector<std::string> lines;
@@ -166,12 +167,18 @@ void BM_ShippedListsEveryOption(benchmark::State& state) {
     }
     std::size_t next = 0;
     for (auto _ : state) {
-        features.badWords.OnChat(player, lines[next]);
+        if (filterOnly) {
+            benchmark::DoNotOptimize(features.badWords.FindBadWord(lines[next]));
+            benchmark::DoNotOptimize(features.badWords.FindBadWord("SomePlayer"));
+        } else {
+            features.badWords.OnChat(player, lines[next]);
+        }
         next = (next + 1) % lines.size();
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ShippedListsEveryOption)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShippedListsEveryOption, with_commands, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShippedListsEveryOption, filter_only, true)->Unit(benchmark::kMicrosecond);
 
 void BM_LongChatLineAgainstNestedRepeats(benchmark::State& state) {
     ChatFeatures features("windows-1252", "^((a+)+)$");
