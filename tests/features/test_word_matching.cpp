@@ -77,8 +77,8 @@ class TestWordMatching : public QObject {
 
     // Markers at the ends of an entry say where it may lie, whatever the whole-words switch says;
     // an entry without them is read as always. The list: darn* (begins a word), *hole (ends one),
-    // *shit* (anywhere in one), "son of a*" (with blanks), crap (no marker), and lines of markers
-    // only. Each row gives the entry found each way, as above.
+    // *shit* (anywhere in one), "son of a*" (with blanks), crap and f*ck (no marker), and lines of
+    // markers only. Each row gives the entry found each way, as above.
     void markers_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QStringList>("found");
@@ -105,11 +105,13 @@ class TestWordMatching : public QObject {
         row("an entry without markers as a whole word", "that was crap", "crap", "crap", "crap",
             "crap");
         row("a line of markers only takes no part", "* * ** *", "", "", "", "");
+        row("a star inside an entry is no marker", "f*ck off", "f*ck", "f*ck", "f*ck", "f*ck");
+        row("nor does it stand for letters", "fack off", "", "", "", "");
     }
     void markers() {
         QFETCH(QByteArray, text);
         QFETCH(QStringList, found);
-        Moderated m("darn*\r\n*hole\r\n*shit*\r\nson of a*\r\ncrap\r\n*\r\n**\r\n");
+        Moderated m("darn*\r\n*hole\r\n*shit*\r\nson of a*\r\ncrap\r\n*\r\n**\r\nf*ck\r\n");
         m.h.bot.loaded.chat_swearbot_method = 1;
         QCOMPARE(m.EntryFoundEachWay(text.toStdString()), ToStd(found));
     }
