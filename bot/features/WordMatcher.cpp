@@ -55,7 +55,7 @@ std::optional<WordMatch> WordMatcher::Find(std::string_view text, const MatchOpt
         return WordMatch{entries_[found->index].asRead, std::move(cleaned), true, {}};
     }
     if (!lookAlikes.empty()) {
-        if (const auto found = FindInReading(lookAlikes, {}, options, allowed)) {
+        if (const auto found = FindInReading(lookAlikes, {cleaned, false}, options, allowed)) {
             std::string word = WordAround(lookAlikes, found->start, found->end);
             return WordMatch{entries_[found->index].asRead, std::move(lookAlikes), true,
                              "Latin look-alikes: " + word};
@@ -72,7 +72,7 @@ std::optional<WordMatch> WordMatcher::Find(std::string_view text, const MatchOpt
         if (read.empty() || read == russian) {
             continue;
         }
-        if (const auto found = FindInReading(read, lowered, options, allowed)) {
+        if (const auto found = FindInReading(read, {lowered, true}, options, allowed)) {
             return WordMatch{entries_[found->index].asRead,
                              {},
                              false,
@@ -111,7 +111,7 @@ std::optional<WordMatch> WordMatcher::FindAsWritten(const std::string& lowered,
 }
 
 std::optional<WordMatcher::Found> WordMatcher::FindInReading(std::string_view reading,
-                                                             std::string_view lowered,
+                                                             const Latin& latin,
                                                              const MatchOptions& options,
                                                              const AllowedWords& allowed) const {
     const std::vector<Run> runs = RunsOf(reading);
@@ -144,7 +144,8 @@ std::optional<WordMatcher::Found> WordMatcher::FindInReading(std::string_view re
             const std::size_t end = last.start + wanted.back().count;
             if (!allowed.empty() &&
                 (allowed.Covers(reading, start, end - start, false) ||
-                 (!lowered.empty() && allowed.Covers(lowered, start, end - start, true)))) {
+                 (!latin.text.empty() &&
+                  allowed.Covers(latin.text, start, end - start, latin.lowered)))) {
                 continue;
             }
             return Found{index, start, end};

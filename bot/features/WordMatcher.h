@@ -78,9 +78,14 @@ class WordMatcher {
     std::optional<WordMatch> FindAsWritten(const std::string& lowered, const std::string& folded,
                                            const MatchOptions& options,
                                            const AllowedWords& allowed) const;
-    // Searches a folded reading. lowered, when not empty, is the text as typed in small letters,
-    // byte for byte in the places of the reading, where allowed words are looked for too.
-    std::optional<Found> FindInReading(std::string_view reading, std::string_view lowered,
+    // The Latin text a Cyrillic reading was read from, byte for byte in its places, where allowed
+    // words are looked for too: in small letters (lowered) or cleaned.
+    struct Latin {
+        std::string_view text;
+        bool lowered = false;
+    };
+    // Searches a folded reading.
+    std::optional<Found> FindInReading(std::string_view reading, const Latin& latin,
                                        const MatchOptions& options,
                                        const AllowedWords& allowed) const;
     // Whether the bytes around [start, end) of the text let the entry count there.
