@@ -2,17 +2,21 @@
 // commands of mixed kinds (plain, wildcard, regular expression), a clean text that reaches the
 // commands and matches none; the same with every option of the filter on (whole words, the cleaned
 // look, 100 allowed words, warnings that add up, bans), also with a list of words of every initial.
+// The lists that ship, English, Russian and Ukrainian, on a windows-1251 server with every option
+// on, over clean lines of such a server (Cyrillic, English, both, a word the layout reading tries).
 // And the same with a 100 000-character text and a command pattern of nested repeats, which must
 // end at the match limit.
 
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 
 #include "bot/core/CoreSwitches.h"
 #include "bot/core/LoadedSettings.h"
 #include "bot/core/ServerInfoCache.h"
+#include "bot/core/ShippedLists.h"
 #include "bot/features/BadWordFilter.h"
 #include "bot/features/CustomCommands.h"
 #include "bot/rcon/ChatCommands.h"
@@ -47,7 +51,8 @@ struct ChatFeatures {
         [](const quorvane::PlayerRef&) { return false; }};
 
     explicit ChatFeatures(const char* codePageName, const std::string& extraCommand = {},
-                          bool everyOption = false, bool wordsOfEveryInitial = false) {
+                          bool everyOption = false, bool wordsOfEveryInitial = false,
+                          bool shippedLists = false) {
         codePage = quorvane::CodePage::Named(codePageName);
         if (everyOption) {
             loaded.chat_swearbot_wholewords = true;
@@ -66,7 +71,13 @@ struct ChatFeatures {
         loaded.chat_customcommands_enabled = true;
         loaded.chat_swearbot_badwordfile =
             dir.filePath(QStringLiteral("badwords.txt")).toStdString();
-        {
+        if (shippedLists) {
+            const auto lists = quorvane::ReadStarterLists(
+                quorvane::ShippedListsFolder(QUORVANE_PROGRAM_FOLDER), codePage);
+            std::filesystem::remove(loaded.chat_swearbot_allowfile);
+            quorvane::WriteStarterLists(lists, loaded.chat_swearbot_badwordfile,
+                                        loaded.chat_swearbot_allowfile);
+        } else {
             std::ofstream words(loaded.chat_swearbot_badwordfile, std::ios::binary);
             for (int i = 0; i < 500; ++i) {
                 if (wordsOfEveryInitial) {
@@ -142,6 +153,32 @@ BENCHMARK_CAPTURE(BM_CleanChatLineOptions, words_of_every_initial, false, true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CleanChatLineOptions, words_of_every_initial_every_option, true, true)
     ->Unit(benchmark::kMicrosecond);
+
+// filterOnly: the filter's search of the line and the name alone, without the commands.
+void BM_ShippedListsEveryOption(benchmark::State& state, bool filterOnly) {
+    ChatFeatures features("windows-1251", {}, true, false, true);
+    const quorvane::PlayerRef player{5, "^1Some^7Player"};
+    std::vector<std::string> lines;
+    for (const char* utf8 :
+         {"хорошая игра всем, до встречи на следующей карте",
+          "gg all, nice round on carentan, see you next map", "кто на B? ok, copy, идём через мост",
+          "треба йти, команда молодцы", "lol sorry, ping 200 today"}) {
+        lines.push_back(features.codePage.FromUtf8(utf8));
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        if (filterOnly) {
+            benchmark::DoNotOptimize(features.badWords.FindBadWord(lines[next]));
+            benchmark::DoNotOptimize(features.badWords.FindBadWord("SomePlayer"));
+        } else {
+            features.badWords.OnChat(player, lines[next]);
+        }
+        next = (next + 1) % lines.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_ShippedListsEveryOption, with_commands, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShippedListsEveryOption, filter_only, true)->Unit(benchmark::kMicrosecond);
 
 void BM_LongChatLineAgainstNestedRepeats(benchmark::State& state) {
     ChatFeatures features("windows-1252", "^((a+)+)$");

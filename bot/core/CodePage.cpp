@@ -176,4 +176,13 @@ std::string CodePage::FromUtf8(std::string_view utf8) const {
     return bytes;
 }
 
+bool CodePage::HoldsCyrillic() const {
+    for (char32_t letter = U'а'; letter <= U'я'; ++letter) {
+        if (!fromUnicode_.contains(letter)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace quorvane

@@ -36,6 +36,10 @@ class CodePage {
     // UTF-8 text as bytes of the code page; a character the code page lacks becomes "?".
     std::string FromUtf8(std::string_view utf8) const;
 
+    // The code page has a byte for every letter of the Russian alphabet (windows-1251, KOI8-R,
+    // CP866, ISO-8859-5 ...).
+    bool HoldsCyrillic() const;
+
   private:
     explicit CodePage(std::string name);
 

@@ -67,6 +67,7 @@ bool BadWordFilter::Punish(const PlayerRef& player, const WordMatch& match,
     decision.entry = match.entry;
     decision.originalText = searched;
     decision.cleanedText = match.cleanedText;
+    decision.reading = match.reading;
     decision.kickAfter = std::max<int>(1, loaded_.chat_swearbot_kickafter);
     decision.offences = offences_.Record(
         key, now, std::chrono::minutes(std::max<int>(0, loaded_.chat_swearbot_forgetafter)));

@@ -49,9 +49,9 @@ class BadWordFilter {
     bool ContainsBadWord(const std::string& text) const { return FindBadWord(text).has_value(); }
 
     // The entry found in the text, or nothing. Entries of spaces only are skipped; the others
-    // count with their spaces. Without a list (no load has succeeded yet) nothing is a bad word.
-    // chat_swearbot_wholewords and chat_swearbot_normalise decide how it searches; a match inside
-    // an allowed word is none.
+    // count with their spaces, or as their markers say (ListEntry). Without a list (no load has
+    // succeeded yet) nothing is a bad word. chat_swearbot_wholewords and chat_swearbot_normalise
+    // decide how it searches (WordMatcher); a match inside an allowed word is none.
     std::optional<WordMatch> FindBadWord(const std::string& text) const;
 
     // Replaces the list from the bad-word file. A file that is missing, empty or unreadable is

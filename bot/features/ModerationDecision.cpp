@@ -5,15 +5,17 @@
 namespace quorvane {
 
 std::string MatchText(const ModerationDecision& decision) {
-    const char* what = decision.source == ModerationDecision::Source::Chat ? "text" : "name";
+    const std::string what = decision.source == ModerationDecision::Source::Chat ? "text" : "name";
     // The journal keeps at most the first 200 bytes of a chat line or name.
     const std::string original = decision.originalText.substr(0, kMatchedTextLimit);
     std::string text = "matched \"" + decision.entry + "\" in ";
     if (decision.cleanedText.empty()) {
-        return text + "the " + what + " \"" + original + "\"";
+        text += "the " + what + " \"" + original + "\"";
+    } else {
+        text += "the cleaned " + what + " \"" + decision.cleanedText.substr(0, kMatchedTextLimit) +
+                "\" of \"" + original + "\"";
     }
-    return text + "the cleaned " + what + " \"" +
-           decision.cleanedText.substr(0, kMatchedTextLimit) + "\" of \"" + original + "\"";
+    return decision.reading.empty() ? text : text + " (" + decision.reading + ")";
 }
 
 std::string WhyText(const ModerationDecision& decision) {

@@ -29,8 +29,11 @@ struct ModerationDecision {
     std::string entry;         // the entry of the list that matched
     std::string originalText;  // the chat text or name that was searched, as the log gave it
     std::string cleanedText;   // the text as cleaned, when the cleaned look found the entry
-    int offences = 0;          // offences of the player within chat_swearbot_forgetafter, this one
-    int kickAfter = 1;         // the offence that kicks
+    // The reading of the text that found it beyond the text as typed and the plain cleaned text,
+    // with the word as read: "as typed on the Russian layout: бля"; else empty.
+    std::string reading;
+    int offences = 0;   // offences of the player within chat_swearbot_forgetafter, this one
+    int kickAfter = 1;  // the offence that kicks
     std::optional<std::chrono::system_clock::time_point> banUntil;
     // False where the warning or kick was not sent: its slot changed hands meanwhile.
     bool warningSent = true;
@@ -43,7 +46,8 @@ struct ModerationDecision {
 };
 
 // Where the entry was found, the first part of why: matched "abc" in "xabcx", or in the cleaned
-// text ... of ..., and "name" for "text" where a name was searched.
+// text ... of ..., and "name" for "text" where a name was searched; the reading that found it in
+// parentheses after it.
 std::string MatchText(const ModerationDecision& decision);
 
 // The full sentence for decision.why.

@@ -34,6 +34,12 @@ BadwordPage::BadwordPage(QWidget* parent) : QWidget(parent) {
     txtBadwordMsg =
         AddTextBox(frame, "txtBadwordMsg", "^1%n^1, do not use bad language on this server!",
                    TwipsRect(1920, 2520, 6735, 285));
+    cmdShippedLists = AddButton(frame, "cmdShippedLists", "Use the shipped lists",
+                                TwipsRect(2760, 150, 2415, 330));
+    cmdShippedLists->setVisible(false);
+    connect(txtBadwords, &QPlainTextEdit::textChanged, this, [this] {
+        cmdShippedLists->setVisible(txtBadwords->toPlainText().trimmed().isEmpty());
+    });
 
     connect(chkBadwordDetect, &QCheckBox::clicked, this, [this] { chkBadwordDetect_Click(); });
     for (int method = 0; method < 2; ++method) {

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace quorvane {
@@ -26,6 +27,8 @@ class BadwordPage : public QWidget {
     QCheckBox* chkPriv;
     QCheckBox* chkBadNameKick;
     QLineEdit* txtBadwordMsg;
+    // Shown while the list is empty: fills it with the lists that ship with the program.
+    QPushButton* cmdShippedLists;
 
   Q_SIGNALS:
     // The operator clicked option button number method.

@@ -1,7 +1,9 @@
 #include "bot/ui/FrmFrontend.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QIcon>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include "bot/ui/PageLayout.h"
 #include "bot/ui/SettingsBinding.h"
 #include "bot/ui/SetupPage.h"
+#include "bot/ui/ShippedListsOffer.h"
 #include "bot/ui/StatusLog.h"
 #include "bot/ui/WindowFonts.h"
 #include "platform/FileDialog.h"
@@ -156,6 +159,9 @@ void FrmFrontend::AttachBot(Bot* bot) {
     binding_ = std::make_unique<SettingsBinding>(
         SettingsPages{*setupPage_, *broadcastPage_, *badwordPage_, *commandsPage_, *miscPage_},
         *bot, *commandEditor_, [this](const StatusText& msg) { display(msg); });
+    OfferShippedLists(*badwordPage_, *bot,
+                      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+                      [this](const StatusText& msg) { display(msg); });
 }
 
 void FrmFrontend::FillSettingsPages() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/core/CodePage.h"
 #include "bot/features/ModerationDecision.h"
 #include "tests/support/BotHarness.h"
 
@@ -17,7 +18,10 @@ struct Moderated {
     std::chrono::system_clock::time_point now{
         std::chrono::sys_days{std::chrono::year{2025} / 6 / 1}};
 
-    explicit Moderated(const std::string& words, const std::string& allowed = {}) {
+    // words and allowed are bytes of the code page.
+    explicit Moderated(const std::string& words, const std::string& allowed = {},
+                       const char* codePage = "windows-1252") {
+        h.bot.codePage = CodePage::Named(codePage);
         LoadedSettings& loaded = h.bot.loaded;
         loaded.cod_serverip = h.server.host();
         loaded.cod_serverport = h.server.port();
@@ -48,6 +52,24 @@ struct Moderated {
         decisions.clear();
         h.bot.badWords.OnChat(player, text);
         return decisions.empty() ? std::string() : decisions.back().entry;
+    }
+
+    // The entry found in a chat line with the switches off, with whole words, with the cleaned
+    // look, and with both, in that order; the switches are left off.
+    std::vector<std::string> EntryFoundEachWay(const std::string& text) {
+        std::vector<std::string> found;
+        for (const auto& [wholeWords, cleaned] :
+             {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+            Options(wholeWords, cleaned);
+            found.push_back(EntryFoundIn(text));
+        }
+        Options(false, false);
+        return found;
+    }
+
+    // The same for a line written in UTF-8, with the entry in UTF-8, for lists in other alphabets.
+    std::string EntryFoundInUtf8(const std::string& utf8) {
+        return h.bot.codePage.ToUtf8(EntryFoundIn(h.bot.codePage.FromUtf8(utf8)));
     }
 };
 

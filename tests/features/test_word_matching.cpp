@@ -9,6 +9,7 @@
 
 using namespace quorvane;
 using quorvane::test::Moderated;
+using quorvane::test::ToStd;
 
 class TestWordMatching : public QObject {
     Q_OBJECT
@@ -70,14 +71,70 @@ class TestWordMatching : public QObject {
         QFETCH(QString, both);
         Moderated m("fuck\r\nshit\r\nass\r\ncunt\r\nson of a\r\n");
         m.h.bot.loaded.chat_swearbot_method = 1;
-        const std::string line = text.toStdString();
-        QCOMPARE(m.EntryFoundIn(line), asToday.toStdString());
-        m.Options(true, false);
-        QCOMPARE(m.EntryFoundIn(line), wholeWords.toStdString());
-        m.Options(false, true);
-        QCOMPARE(m.EntryFoundIn(line), cleaned.toStdString());
-        m.Options(true, true);
-        QCOMPARE(m.EntryFoundIn(line), both.toStdString());
+        QCOMPARE(m.EntryFoundEachWay(text.toStdString()),
+                 ToStd({asToday, wholeWords, cleaned, both}));
+    }
+
+    // Markers at the ends of an entry say where it may lie, whatever the whole-words switch says;
+    // an entry without them is read as always. The list: darn* (begins a word), *hole (ends one),
+    // *shit* (anywhere in one), "son of a*" (with blanks), crap and f*ck (no marker), and lines of
+    // markers only. Each row gives the entry found each way, as above.
+    void markers_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("found");
+        const auto row = [](const char* name, const char* text, const char* asToday,
+                            const char* whole, const char* cleaned, const char* both) {
+            QTest::newRow(name) << QByteArray(text) << QStringList{asToday, whole, cleaned, both};
+        };
+        row("a stem finds the word it begins", "darnit, lagged again", "darn*", "darn*", "darn*",
+            "darn*");
+        row("a stem finds itself alone", "what the DARN", "darn*", "darn*", "darn*", "darn*");
+        row("a stem does not match inside a word", "the undarned socks", "", "", "", "");
+        row("a stem with a stretched letter, cleaned", "daaaarnit", "", "", "darn*", "darn*");
+        row("a stem spread out, cleaned", "d.a.r.n.i.t all", "", "", "darn*", "darn*");
+        row("an ending finds the word it ends", "you asshole", "*hole", "*hole", "*hole", "*hole");
+        row("an ending does not match at the start of a word", "holes in the wall", "", "", "", "");
+        row("a part matches inside a word", "bullshitting again", "*shit*", "*shit*", "*shit*",
+            "*shit*");
+        row("a stem with blanks begins a word", "son of a gun", "son of a*", "son of a*",
+            "son of a*", "son of a*");
+        row("a stem with blanks does not begin inside a word", "the reason of a loss", "", "", "",
+            "");
+        row("an entry without markers inside a word, as always", "crappy map", "crap", "", "crap",
+            "");
+        row("an entry without markers as a whole word", "that was crap", "crap", "crap", "crap",
+            "crap");
+        row("a line of markers only takes no part", "* * ** *", "", "", "", "");
+        row("a star inside an entry is no marker", "f*ck off", "f*ck", "f*ck", "f*ck", "f*ck");
+        row("nor does it stand for letters", "fack off", "", "", "", "");
+    }
+    void markers() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, found);
+        Moderated m("darn*\r\n*hole\r\n*shit*\r\nson of a*\r\ncrap\r\n*\r\n**\r\nf*ck\r\n");
+        m.h.bot.loaded.chat_swearbot_method = 1;
+        QCOMPARE(m.EntryFoundEachWay(text.toStdString()), ToStd(found));
+    }
+
+    // Allowed words with markers allow the whole word they lie in: scunth* every word that begins
+    // so, *ssin every word that ends so, *lass* every word that holds it. Bad words: cunt, ass.
+    void markedAllowedWords_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("a word that begins as allowed") << QByteArray("Scunthorpe United") << "";
+        QTest::newRow("a stem allows only at the start of a word")
+            << QByteArray("xscunthorpe") << "cunt";
+        QTest::newRow("a word that ends as allowed") << QByteArray("the assassin") << "";
+        QTest::newRow("a word that holds an allowed part") << QByteArray("outclassed") << "";
+        QTest::newRow("the bad word beside an allowed one still counts")
+            << QByteArray("classy ass") << "ass";
+    }
+    void markedAllowedWords() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, found);
+        Moderated m("cunt\r\nass\r\n", "scunth*\r\n*ssin\r\n*lass*\r\n");
+        m.h.bot.loaded.chat_swearbot_method = 1;
+        QCOMPARE(m.EntryFoundIn(text.toStdString()), found.toStdString());
     }
 
     // The cleaned text, as the record of a decision shows it.

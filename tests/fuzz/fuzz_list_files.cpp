@@ -23,7 +23,7 @@
 #include "bot/features/BadWordFilter.h"
 #include "bot/features/Broadcasts.h"
 #include "bot/features/CustomCommands.h"
-#include "bot/features/PlainText.h"
+#include "bot/features/ListEntry.h"
 #include "bot/rcon/ChatCommands.h"
 #include "bot/rcon/RconGateway.h"
 #include "tests/support/WindowlessFrontend.h"
@@ -72,12 +72,15 @@ struct Parts {
     quorvane::ChatCommands chat{gateway, loaded};
 };
 
-void BadWords(const std::string& path, const std::vector<std::string>& lines) {
+// cleanedLook: the other readings too (on windows-1251 the Cyrillic ones), which only add matches.
+void BadWords(const std::string& path, const std::vector<std::string>& lines,
+              const quorvane::CodePage& codePage, bool cleanedLook) {
     Parts p;
     p.loaded.chat_swearbot_enabled = true;
     p.loaded.chat_swearbot_badwordfile = path;
+    p.loaded.chat_swearbot_normalise = cleanedLook;
     quorvane::BadWordFilter filter(
-        p.chat, p.loaded, p.serverInfo, quorvane::CodePage::Default(),
+        p.chat, p.loaded, p.serverInfo, codePage,
         [&p](const quorvane::StatusText& msg) { p.window.display(msg); },
         [](const std::string&, const quorvane::PlayerRef&) { std::abort(); },
         [](const quorvane::PlayerRef&) { return false; });
@@ -91,11 +94,21 @@ void BadWords(const std::string& path, const std::vector<std::string>& lines) {
     }
     Require(p.loaded.chat_swearbot_enabled && p.window.messages.empty());
     Require(filter.BadWordList() == lines);
-    for (const std::string& entry : lines) {
-        // Every entry that is not blank is found in its own text, in any letter case.
-        if (!quorvane::TrimSpaces(entry).empty()) {
-            Require(filter.ContainsBadWord(entry) && filter.ContainsBadWord("x" + entry + "x"));
+    for (const std::string& line : lines) {
+        // Every entry that is not blank is found in its own text: one without markers anywhere,
+        // one with markers where blanks stand beside it.
+        const quorvane::ListEntry entry = quorvane::ListEntry::Parse(line);
+        if (entry.empty()) {
+            continue;
         }
+        if (entry.front == quorvane::ListEntry::Edge::AsSwitchSays) {
+            Require(filter.ContainsBadWord(line) && filter.ContainsBadWord("x" + line + "x"));
+        } else {
+            Require(filter.ContainsBadWord(entry.word) &&
+                    filter.ContainsBadWord(" " + entry.word + " "));
+        }
+        // Each line read every way, for what it may hold besides its own entry.
+        (void)filter.ContainsBadWord(",kz " + line + " cyka");
     }
 }
 
@@ -169,7 +182,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> lines = quorvane::SplitTextLines(text);
 
     WriteFile(path, bytes);
-    BadWords(path, lines);
+    BadWords(path, lines, quorvane::CodePage::Default(), false);
+    static const quorvane::CodePage cyrillic = quorvane::CodePage::Named("windows-1251");
+    BadWords(path, lines, cyrillic, true);
     Broadcasts(path, lines);
     CommandTable(path, text);
     return 0;

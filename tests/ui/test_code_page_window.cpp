@@ -85,6 +85,46 @@ class TestCodePageWindow : public QObject {
         // The list read back catches the new word in capitals.
         QVERIFY(h.bot.badWords.ContainsBadWord("\xB8\xCB\xCA\xC8"));  // ёЛКИ
     }
+
+    // An empty list is offered the shipped lists: a click puts them in the box in the server's
+    // letters and writes the allowed words; Apply saves the list, and the filter then reads a
+    // word typed with the keyboard left in the English layout.
+    void anEmptyListIsOfferedTheShippedLists() {
+        BotHarness h;
+        h.PrepareFolder({{"cod_codepage", "windows-1251"},
+                         {"chat_swearbot_enabled", "1"},
+                         {"chat_swearbot_normalise", "1"}});
+        WriteBytes(h.Path("badwords.txt"), "");
+        h.bot.core.StartCore();
+        QVERIFY(h.bot.switches.CoreActive);
+        h.window.show();
+        h.window.ts().setCurrentIndex(3);
+        BadwordPage& page = h.window.badwordPage();
+        QCOMPARE(page.txtBadwords->toPlainText(), QString());
+        QVERIFY(page.cmdShippedLists->isVisible());
+
+        QTest::mouseClick(page.cmdShippedLists, Qt::LeftButton);
+        const QStringList lines = page.txtBadwords->toPlainText().split(u'\n');
+        QVERIFY(lines.contains(QStringLiteral("*fuck*")));
+        QVERIFY(lines.contains(QStringLiteral("бля*")));
+        QVERIFY(!page.cmdShippedLists->isVisible());
+        const std::string allowed = ReadBytes(h.Path("allowwords.txt"));
+        QVERIFY(allowed.find("\xEA\xEE\xEC\xE0\xED\xE4*\r\n") != std::string::npos);  // команд*
+        QVERIFY(h.window.txtStatus().toPlainText().contains(
+            QStringLiteral("Shipped bad words put in the list (English, Russian and Ukrainian)")));
+
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            box->button(QMessageBox::Ok)->click();
+        });
+        h.window.cmdApply().click();
+        QVERIFY(h.bot.switches.CoreActive);
+        QVERIFY(ReadBytes(h.Path("badwords.txt")).find("\r\n\xE1\xEB\xFF*\r\n") !=
+                std::string::npos);  // бля*
+        QVERIFY(h.bot.badWords.ContainsBadWord(",kzzz"));
+        QVERIFY(!h.bot.badWords.ContainsBadWord("\xEA\xEE\xEC\xE0\xED\xE4\xE0"));  // команда
+    }
 };
 
 QTEST_MAIN(TestCodePageWindow)
