@@ -244,7 +244,12 @@ void PlayerRecords::Seen(const RecordKey& key, const std::string& shownName,
     if (!address.empty()) {
         pending.address = address;
     }
-    pending.lastSeen = now;
+    if (!pending.firstSeen || now < *pending.firstSeen) {
+        pending.firstSeen = now;
+    }
+    if (!pending.lastSeen || now > *pending.lastSeen) {
+        pending.lastSeen = now;
+    }
     if (join) {
         ++pending.nameUses[shownName];
         if (!address.empty()) {
@@ -384,7 +389,7 @@ void PlayerRecords::WritePending() {
     SqliteStatement upsertPlayer(
         *db_,
         "INSERT INTO players(key, guid, name, address, first_seen, last_seen, seconds_played) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?5, ?6) ON CONFLICT(key) DO UPDATE SET "
+        "VALUES(?1, ?2, ?3, ?4, ?7, ?5, ?6) ON CONFLICT(key) DO UPDATE SET "
         "name = CASE WHEN ?3 = '' THEN name ELSE ?3 END, "
         "address = CASE WHEN ?4 = '' THEN address ELSE ?4 END, "
         "last_seen = max(last_seen, ?5), seconds_played = seconds_played + ?6");
@@ -407,12 +412,14 @@ void PlayerRecords::WritePending() {
     for (const auto& [key, pending] : pendingPlayers_) {
         const std::int64_t seen = pending.lastSeen ? Seconds(*pending.lastSeen)
                                                    : Seconds(std::chrono::system_clock::now());
+        const std::int64_t first = pending.firstSeen ? Seconds(*pending.firstSeen) : seen;
         upsertPlayer.Bind(1, key)
             .Bind(2, pending.key.guid)
             .Bind(3, pending.shownName)
             .Bind(4, pending.address)
             .Bind(5, seen)
             .Bind(6, pending.secondsPlayed)
+            .Bind(7, first)
             .Run();
         for (const auto& [name, uses] : pending.nameUses) {
             upsertName.Bind(1, key).Bind(2, name).Bind(3, CleanName(name)).Bind(4, uses);

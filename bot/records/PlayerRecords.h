@@ -184,6 +184,7 @@ class PlayerRecords {
         RecordKey key;
         std::string shownName;
         std::string address;
+        std::optional<RecordTime> firstSeen;
         std::optional<RecordTime> lastSeen;
         std::map<std::string, std::int64_t> nameUses;
         std::map<std::string, std::int64_t> addressUses;
