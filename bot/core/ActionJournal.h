@@ -24,6 +24,9 @@ enum class ActionKind {
     CoreStarted,
     CoreStartFailed,
     CoreStopped,
+    // An admin's command from the game's chat, and a player's report.
+    AdminCommand,
+    Reported,
 };
 
 // The journal's word for an action: "warned", "kicked for a bad name", ...

@@ -240,7 +240,9 @@ void PlayerRecords::Seen(const RecordKey& key, const std::string& shownName,
         return;
     }
     PendingPlayer& pending = PendingFor(key);
-    pending.shownName = shownName;
+    if (!shownName.empty()) {
+        pending.shownName = shownName;
+    }
     if (!address.empty()) {
         pending.address = address;
     }
@@ -250,13 +252,11 @@ void PlayerRecords::Seen(const RecordKey& key, const std::string& shownName,
     if (!pending.lastSeen || now > *pending.lastSeen) {
         pending.lastSeen = now;
     }
-    if (join) {
-        ++pending.nameUses[shownName];
-        if (!address.empty()) {
-            ++pending.addressUses[address];
-        }
-    } else {
-        pending.nameUses.try_emplace(shownName, 0);
+    if (!shownName.empty()) {
+        pending.nameUses[shownName] += join ? 1 : 0;
+    }
+    if (!address.empty()) {
+        pending.addressUses[address] += join ? 1 : 0;
     }
 }
 

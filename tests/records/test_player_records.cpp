@@ -23,6 +23,19 @@ RecordKey Guid(const std::string& guid) {
     return {guid, {}, {}};
 }
 
+// A ban from noon for half an hour.
+BanRecord HalfHourBan(const std::string& key, const std::string& guid, const std::string& address,
+                      const std::string& name) {
+    BanRecord ban;
+    ban.playerKey = key;
+    ban.guid = guid;
+    ban.address = address;
+    ban.name = name;
+    ban.at = kNoon;
+    ban.until = kNoon + 30min;
+    return ban;
+}
+
 std::string Sqlite(const QString& database, const QString& sql) {
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"), {database, sql});
@@ -145,25 +158,9 @@ class TestPlayerRecords : public QObject {
         QFETCH(bool, found);
         PlayerRecords records = Records();
         QVERIFY(records.Open(Path(QTest::currentDataTag()), kNoon));
-        BanRecord byGuid;
-        byGuid.playerKey = "guid 555";
-        byGuid.guid = "555";
-        byGuid.at = kNoon;
-        byGuid.until = kNoon + 30min;
-        records.AddBan(byGuid);
-        BanRecord byAddress;
-        byAddress.playerKey = "name bob@203.0.113.7";
-        byAddress.address = "203.0.113.7";
-        byAddress.name = "bob";
-        byAddress.at = kNoon;
-        byAddress.until = kNoon + 30min;
-        records.AddBan(byAddress);
-        BanRecord byName;
-        byName.playerKey = "name rude@";
-        byName.name = "rude";
-        byName.at = kNoon;
-        byName.until = kNoon + 30min;
-        records.AddBan(byName);
+        records.AddBan(HalfHourBan("guid 555", "555", {}, {}));
+        records.AddBan(HalfHourBan("name bob@203.0.113.7", {}, "203.0.113.7", "bob"));
+        records.AddBan(HalfHourBan("name rude@", {}, {}, "rude"));
         const auto now = kNoon + std::chrono::minutes(minutesLater);
         QCOMPARE(records.FindBan(guid.toStdString(), address.toStdString(), name.toStdString(), now)
                      .has_value(),
