@@ -261,7 +261,7 @@ void ReadKill(FieldCutter& fields, LogLineEvent& event) {
 
 }  // namespace
 
-void ReadLogLine(std::string_view line, LogLineEvent& event) {
+void ReadLogLine(std::string_view line, LogLineEvent& event, KillFields kills) {
     event.kind = LogEventKind::Other;
     event.player.slot = 0;
     event.player.name.clear();
@@ -292,11 +292,12 @@ void ReadLogLine(std::string_view line, LogLineEvent& event) {
             ReadChat(fields, event);
             break;
         }
-        case LogEventKind::Kill: {
-            FieldCutter fields = fieldsAfterField0();
-            ReadKill(fields, event);
+        case LogEventKind::Kill:
+            if (kills == KillFields::Read) {
+                FieldCutter fields = fieldsAfterField0();
+                ReadKill(fields, event);
+            }
             break;
-        }
         case LogEventKind::Damage:
             // Damage changes nothing the bot keeps: its fields are not read.
         case LogEventKind::MapStart:
@@ -306,9 +307,9 @@ void ReadLogLine(std::string_view line, LogLineEvent& event) {
     }
 }
 
-LogLineEvent ReadLogLine(std::string_view line) {
+LogLineEvent ReadLogLine(std::string_view line, KillFields kills) {
     LogLineEvent event;
-    ReadLogLine(line, event);
+    ReadLogLine(line, event, kills);
     return event;
 }
 

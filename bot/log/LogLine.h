@@ -40,10 +40,13 @@ struct LogLineEvent {
     std::optional<BotError> error;
 };
 
+// Whether a kill line's fields are read: only a reader that counts kills pays for them.
+enum class KillFields { Read, Skip };
+
 // line is one line of the log without its line end.
-LogLineEvent ReadLogLine(std::string_view line);
+LogLineEvent ReadLogLine(std::string_view line, KillFields kills = KillFields::Read);
 
 // The same into an event that is reused from line to line, so its texts keep their storage.
-void ReadLogLine(std::string_view line, LogLineEvent& event);
+void ReadLogLine(std::string_view line, LogLineEvent& event, KillFields kills = KillFields::Read);
 
 }  // namespace quorvane

@@ -98,7 +98,7 @@ void LogParser::FollowAhead(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
         // A line it cannot read is not looked at here; ParseLine judges it in its turn.
-        ReadLogLine(TakeLine(text, start), event);
+        ReadLogLine(TakeLine(text, start), event, KillFields::Skip);
         if (event.error) {
             continue;
         }
@@ -117,6 +117,8 @@ void LogParser::ParseLine(std::string_view chunk) {
     // that lets another tick's ParseLine run inside it finds its own line's texts untouched.
     LogLineEvent event;
     std::string message;
+    // Kill lines are read to their fields only for a handler that counts them.
+    const KillFields kills = handlers_.OnKill ? KillFields::Read : KillFields::Skip;
     std::size_t start = 0;
     while (start < chunk.size()) {
         const char* stage = "1";
@@ -128,7 +130,7 @@ void LogParser::ParseLine(std::string_view chunk) {
         }
         try {
             stage = "1-1";
-            ReadLogLine(line, event);
+            ReadLogLine(line, event, kills);
             stage = "1-2";
             if (event.error) {
                 ReportUnreadable(line);

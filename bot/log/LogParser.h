@@ -25,7 +25,7 @@ struct LogEventHandlers {
     std::function<void()> RefreshRotation;
     // A quit line: the slot is free.
     std::function<void(std::int16_t slot)> OnPlayerQuit;
-    // A kill line; empty: kill lines are read and nothing is called.
+    // A kill line; empty: a kill line is not read past its event word and nothing is called.
     std::function<void(const LogKill&)> OnKill;
 };
 

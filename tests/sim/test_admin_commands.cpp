@@ -118,6 +118,7 @@ class TestAdminCommands : public QObject {
     void statsCountKillsPerPlayerAndMap();
     void aReportReachesTheAdminsOnTheServer();
     void aDamagedDatabaseIsReportedAndTheBotGoesOn();
+    void theScriptedAdminKicksWithinTheFirstMinute();
 };
 
 // Players: 0 the admin (level 2), 1 Big Bob, 2 ^2Bobby, 3 Ann (no level), 4 Deputy (level 2).
@@ -269,8 +270,8 @@ void TestAdminCommands::bansAndRecordsSurviveARestart() {
 
 void TestAdminCommands::bansTxtMovesIntoTheRecordsOnce() {
     SimBot s(ByHand(), AdminSetup());
-    WriteBytes(s.Path("bans.txt"), "\"2199-01-01 00:00:00 UTC\",\"" + kBobGuid +
-                                       "\",\"big bob\",\"matched x\"\r\n");
+    WriteBytes(s.Path("bans.txt"),
+               "\"2199-01-01 00:00:00 UTC\",\"" + kBobGuid + "\",\"big bob\",\"matched x\"\r\n");
     s.Start();
     QVERIFY(!std::filesystem::exists(s.Path("bans.txt")));
     QVERIFY(std::filesystem::exists(s.Path("bans.txt.imported")));
@@ -337,6 +338,28 @@ void TestAdminCommands::aDamagedDatabaseIsReportedAndTheBotGoesOn() {
     s.bot.core.StartCore();
     QCOMPARE(reports(), 1L);
     QVERIFY(s.bot.switches.CoreActive);
+}
+
+// As the demo plays it: scripted players and the simulator's admin, the bot started with the
+// simulator. Within the first minute of play the admin has kicked somebody by part of a name.
+void TestAdminCommands::theScriptedAdminKicksWithinTheFirstMinute() {
+    sim::SimOptions options = ByHand();
+    options.eventsPerMinute = 40;
+    options.adminGuid = kAdminGuid;
+    SimBot s(options, AdminSetup());
+    WriteBytes(s.Path("admins.txt"), "\"" + kAdminGuid + "\",\"2\"\r\n");
+    s.Start();
+    for (int i = 0; i < 30; ++i) {
+        s.Step(2s);
+    }
+    const auto messages = s.Messages();
+    QVERIFY(std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
+        return m.starts_with("Admin AdmAce (slot ") && m.find(": kicked ") != std::string::npos;
+    }));
+    const auto& entries = s.sim->transcript().entries();
+    QVERIFY(std::any_of(entries.begin(), entries.end(), [](const sim::TranscriptEntry& e) {
+        return e.action == sim::Action::PbKick && e.carriedOut && !e.player.empty();
+    }));
 }
 
 QTEST_MAIN(TestAdminCommands)
