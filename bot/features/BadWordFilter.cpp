@@ -25,7 +25,7 @@ BadWordFilter::BadWordFilter(ChatCommands& chat, LoadedSettings& loaded,
       handleCommand_(std::move(handleCommand)),
       isPrivateSlot_(std::move(isPrivateSlot)),
       clock_([] { return std::chrono::system_clock::now(); }),
-      bans_(std::move(bansFile), display_) {}
+      bans_(std::move(bansFile), display_, codePage_) {}
 
 void BadWordFilter::OnChat(const PlayerRef& player, const std::string& text) {
     if (loaded_.chat_swearbot_enabled &&
@@ -80,8 +80,11 @@ bool BadWordFilter::Punish(const PlayerRef& player, const WordMatch& match,
         offences_.Forget(key);
         decision.action = ModerationDecision::Action::Kicked;
         // A ban needs a player to know again at join.
-        if (loaded_.chat_swearbot_banminutes > 0 && !identity.Unknown()) {
-            decision.banUntil = now + std::chrono::minutes(loaded_.chat_swearbot_banminutes);
+        if (loaded_.chat_swearbot_banminutes > 0 && identity.Unknown()) {
+            decision.unbannable = true;
+        } else if (loaded_.chat_swearbot_banminutes > 0) {
+            decision.banUntil = std::chrono::floor<std::chrono::seconds>(
+                now + std::chrono::minutes(loaded_.chat_swearbot_banminutes));
             bans_.Add({*decision.banUntil, identity, MatchText(decision)});
         }
     }
