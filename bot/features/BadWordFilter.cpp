@@ -69,7 +69,7 @@ bool BadWordFilter::Punish(const PlayerRef& player, const WordMatch& match,
     decision.cleanedText = match.cleanedText;
     decision.kickAfter = std::max<int>(1, loaded_.chat_swearbot_kickafter);
     decision.offences = offences_.Record(
-        key, now, std::chrono::minutes(std::max<int>(0, loaded_.chat_swearbot_forgetafter)));
+        key, now, std::chrono::minutes(std::max<int>(1, loaded_.chat_swearbot_forgetafter)));
 
     decision.warningSent =
         chat_.TellPlayer(Warning(player, decision.offences, decision.kickAfter), player, true);

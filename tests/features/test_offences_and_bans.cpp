@@ -236,6 +236,27 @@ class TestOffencesAndBans : public QObject {
                                            "clientkick 4", "pb_sv_kick 7 2 Banned by Quorvane"}));
     }
 
+    // A forget time below one minute counts as one: offences a few seconds apart still add up.
+    void forgetTimeBelowOneMinuteCountsAsOne_data() {
+        QTest::addColumn<int>("forgetAfter");
+        QTest::newRow("0") << 0;
+        QTest::newRow("-5") << -5;
+    }
+    void forgetTimeBelowOneMinuteCountsAsOne() {
+        QFETCH(int, forgetAfter);
+        Moderated m("darn\r\n");
+        m.h.bot.loaded.chat_swearbot_kickafter = 2;
+        m.h.bot.loaded.chat_swearbot_forgetafter = static_cast<std::int16_t>(forgetAfter);
+        m.h.bot.badWords.OnChat({3, "Ann"}, "darn");
+        m.now += 30s;
+        m.h.bot.badWords.OnChat({3, "Ann"}, "darn");
+        m.now += 61s;
+        m.h.bot.badWords.OnChat({3, "Ann"}, "darn");
+        QCOMPARE(m.h.Commands(),
+                 (Commands{"tell 3 P: Ann, mind your language", "tell 3 P: Ann, mind your language",
+                           "clientkick 3", "tell 3 P: Ann, mind your language"}));
+    }
+
     // Bans as an admin writes them by hand: for good (past the end of the system clock's range),
     // with the name as it shows in the game, with guid 0. Each holds at join, and the file stays
     // as it was.
