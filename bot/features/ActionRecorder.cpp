@@ -51,10 +51,14 @@ void ActionRecorder::Notify(const std::string& what) {
 }
 
 void ActionRecorder::Record(const PlayerAction& action) {
-    const std::string name = StripColourCodes(action.player.name);
+    // A name of colour codes alone is shown as it is rather than as nothing.
+    const std::string cleaned = StripColourCodes(action.player.name);
+    const std::string& name = cleaned.empty() ? action.player.name : cleaned;
     journal_.Append({action.kind, action.player.slot, Utf8(name), Utf8(action.why)});
-    const std::string shown = name + " (slot " + std::to_string(action.player.slot) + ") for \"" +
-                              StripColourCodes(action.word) + "\"";
+    const std::string slot = name + " (slot " + std::to_string(action.player.slot) + ")";
+    const std::string shown = action.bannedUntil.empty()
+                                  ? slot + " for \"" + StripColourCodes(action.word) + "\""
+                                  : slot + ", banned until " + action.bannedUntil;
     if (IsKick(action.kind)) {
         display_("Kicked " + shown);
     }

@@ -26,6 +26,8 @@ struct PlayerAction {
     std::string word;
     // Why, in whatever words the caller chose: the match and where it was found, the command.
     std::string why;
+    // The kick of a banned player: when the ban ends, as bans.txt writes it.
+    std::string bannedUntil = {};
 };
 
 // What an admin did from the game (or a player reported), told with the admin's name.

@@ -69,7 +69,7 @@ std::string Counted(std::int64_t count, const char* word) {
 
 // "2026-12-13 11:50 UTC"
 std::string TimeText(RecordTime at) {
-    return BanList::TimeText(at).substr(0, 16) + " UTC";
+    return BanList::TimeText(std::chrono::floor<std::chrono::seconds>(at)).substr(0, 16) + " UTC";
 }
 
 std::string CountsText(const KillCounts& counts) {

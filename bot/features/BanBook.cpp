@@ -5,15 +5,32 @@
 namespace quorvane {
 namespace {
 
-// bans.txt holds a time for every ban; a ban for good is written as one far ahead.
-RecordTime ForGood() {
-    return RecordTime(std::chrono::sys_days(std::chrono::year(2200) / 1 / 1));
+using std::chrono::sys_seconds;
+
+// bans.txt holds a time for every ban; a ban for good is written as the last day there is.
+constexpr sys_seconds kForGood{std::chrono::sys_days(std::chrono::year(9999) / 12 / 31)};
+// From here on a time of bans.txt is a ban for good: the records' times end before 2262.
+constexpr sys_seconds kLatestTime{std::chrono::sys_days(std::chrono::year(2200) / 1 / 1)};
+
+std::optional<sys_seconds> Seconds(const std::optional<RecordTime>& until) {
+    if (!until) {
+        return std::nullopt;
+    }
+    return std::chrono::floor<std::chrono::seconds>(*until);
+}
+
+std::optional<RecordTime> UntilOf(sys_seconds until) {
+    if (until >= kLatestTime) {
+        return std::nullopt;
+    }
+    return RecordTime(until);
 }
 
 }  // namespace
 
-BanBook::BanBook(std::string bansFile, std::function<void(const StatusText&)> display)
-    : file_(std::move(bansFile), display), display_(std::move(display)) {}
+BanBook::BanBook(std::string bansFile, std::function<void(const StatusText&)> display,
+                 const CodePage& codePage)
+    : file_(std::move(bansFile), display, codePage), display_(std::move(display)) {}
 
 void BanBook::UseRecords(PlayerRecords* records, KeyOf keyOf) {
     records_ = records;
@@ -35,7 +52,8 @@ void BanBook::Import(RecordTime now) {
         return;
     }
     file_.Load(now);
-    for (const Ban& ban : file_.bans()) {
+    const std::vector<Ban> bans = file_.bans();
+    for (const Ban& ban : bans) {
         BanRecord record;
         RecordKey key;
         key.guid = ban.player.guid;
@@ -46,9 +64,7 @@ void BanBook::Import(RecordTime now) {
         record.shownName = ban.player.name;
         record.reason = ban.reason;
         record.at = now;
-        if (ban.until < ForGood()) {
-            record.until = ban.until;
-        }
+        record.until = UntilOf(ban.until);
         records_->AddBan(std::move(record));
     }
     if (!records_->Flush()) {
@@ -63,7 +79,7 @@ void BanBook::Import(RecordTime now) {
         return;
     }
     display_("Bans of " + StatusText::FromSystem(path) + " moved into the player records (" +
-             std::to_string(file_.bans().size()) + "); the file is kept as " +
+             std::to_string(bans.size()) + "); the file is kept as " +
              StatusText::FromSystem(imported));
 }
 
@@ -75,18 +91,15 @@ std::optional<RunningBan> BanBook::Find(const PlayerRef& player, const std::stri
         if (!ban) {
             return std::nullopt;
         }
-        return RunningBan{ban->id, ban->shownName, ban->reason, ban->until, ban->by};
+        return RunningBan{ban->id,     ban->playerKey,      ban->shownName,
+                          ban->reason, Seconds(ban->until), ban->by};
     }
     const PlayerIdentity identity{player.guid == "0" ? std::string() : player.guid, cleanName};
     const auto ban = file_.Find(identity, now);
     if (!ban) {
         return std::nullopt;
     }
-    return RunningBan{0,
-                      ban->player.name,
-                      ban->reason,
-                      ban->until < ForGood() ? std::optional<RecordTime>(ban->until) : std::nullopt,
-                      {}};
+    return RunningBan{0, identity.Key(), ban->player.name, ban->reason, ban->until, {}};
 }
 
 void BanBook::Add(const PlayerRef& player, const std::string& cleanName,
@@ -108,27 +121,22 @@ void BanBook::Add(const PlayerRef& player, const std::string& cleanName,
         return;
     }
     const PlayerIdentity identity{player.guid == "0" ? std::string() : player.guid, cleanName};
-    file_.Add({until.value_or(ForGood()), identity, reason});
+    file_.Add(
+        {until ? std::chrono::floor<std::chrono::seconds>(*until) : kForGood, identity, reason});
 }
 
 std::vector<RunningBan> BanBook::Running(RecordTime now) {
     std::vector<RunningBan> running;
     if (InRecords()) {
         for (const BanRecord& ban : records_->Bans(now)) {
-            running.push_back({ban.id, ban.shownName, ban.reason, ban.until, ban.by});
+            running.push_back(
+                {ban.id, ban.playerKey, ban.shownName, ban.reason, Seconds(ban.until), ban.by});
         }
         return running;
     }
-    std::int64_t place = 0;
     for (const Ban& ban : file_.bans()) {
-        ++place;
-        if (ban.until > now) {
-            running.push_back(
-                {place,
-                 ban.player.name,
-                 ban.reason,
-                 ban.until < ForGood() ? std::optional<RecordTime>(ban.until) : std::nullopt,
-                 {}});
+        if (ban.until > std::chrono::floor<std::chrono::seconds>(now)) {
+            running.push_back({0, ban.player.Key(), ban.player.name, ban.reason, ban.until, {}});
         }
     }
     return running;
@@ -138,7 +146,7 @@ bool BanBook::Lift(const RunningBan& ban, const PenaltyGiver& by, RecordTime now
     if (InRecords()) {
         return records_->Unban(ban.id, by, now);
     }
-    return file_.Remove(static_cast<std::size_t>(ban.id - 1));
+    return file_.Remove(ban.key);
 }
 
 }  // namespace quorvane

@@ -18,11 +18,16 @@
 
 namespace quorvane {
 
+class CodePage;
+
 struct RunningBan {
-    std::int64_t id = 0;  // the records' number; in bans.txt its place in the list
+    std::int64_t id = 0;  // the records' number; 0 in bans.txt
+    std::string key;      // the player's key: the records' or, in bans.txt, PlayerIdentity's
     std::string name;     // as the log wrote it where known, else cleaned
     std::string reason;
-    std::optional<RecordTime> until;  // none: for good
+    // Whole seconds, so a date of bans.txt beyond the records' times stays as written; none: for
+    // good.
+    std::optional<std::chrono::sys_seconds> until;
     PenaltyGiver by;
 };
 
@@ -32,7 +37,8 @@ class BanBook {
 
     // bansFile: bans.txt beside settings.txt (empty: bans are kept for this run only while the
     // records are off).
-    BanBook(std::string bansFile, std::function<void(const StatusText&)> display);
+    BanBook(std::string bansFile, std::function<void(const StatusText&)> display,
+            const CodePage& codePage);
 
     // records: where bans go while open (none: bans.txt only); keyOf tells how the records know
     // a player (guid, or cleaned name and address).

@@ -31,7 +31,9 @@ struct ModerationDecision {
     std::string cleanedText;   // the text as cleaned, when the cleaned look found the entry
     int offences = 0;          // offences of the player within chat_swearbot_forgetafter, this one
     int kickAfter = 1;         // the offence that kicks
-    std::optional<std::chrono::system_clock::time_point> banUntil;
+    std::optional<std::chrono::sys_seconds> banUntil;
+    // A ban was due, but the player has neither a guid nor a name to be known by at join.
+    bool unbannable = false;
     // False where the warning or kick was not sent: its slot changed hands meanwhile.
     bool warningSent = true;
     bool kickSent = true;

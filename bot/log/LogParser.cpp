@@ -32,6 +32,19 @@ void ClearUpperVectorHalves() {
 void ClearUpperVectorHalves() {}
 #endif
 
+// A name of colour codes alone (^1^2) shows as nothing, as an empty one does: the player is known
+// by no name.
+bool ShowsNoName(std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '^' && i + 1 < name.size() && name[i + 1] >= '0' && name[i + 1] <= '9') {
+            ++i;
+        } else if (name[i] != '"') {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The next line of chunk from start on, without its line end; moves start past it.
 std::string_view TakeLine(std::string_view chunk, std::size_t& start) {
     const std::size_t end = std::min(chunk.find('\n', start), chunk.size());
@@ -176,7 +189,8 @@ void LogParser::Dispatch(LogLineEvent& event, std::string& message) {
         case LogEventKind::SayTeam:
             if (handlers_.OnChat) {
                 const std::string* joined = nullptr;
-                if (player.name.empty() && (joined = roster_.JoinName(player.slot)) != nullptr) {
+                if (ShowsNoName(player.name) &&
+                    (joined = roster_.JoinName(player.slot)) != nullptr) {
                     player.name = *joined;
                 }
                 message.assign(event.message);
