@@ -154,6 +154,7 @@ PlayerRecords::~PlayerRecords() {
 }
 
 void PlayerRecords::Fail(const std::string& what, const std::string& reason) {
+    writers_.reset();
     db_.reset();
     ClearPending();
     bans_.clear();
@@ -198,6 +199,7 @@ void PlayerRecords::Close() {
     if (db_) {
         Flush();
     }
+    writers_.reset();
     db_.reset();
     ClearPending();
     bans_.clear();
@@ -385,35 +387,57 @@ void PlayerRecords::ClearPending() {
     pendingBans_.clear();
 }
 
+// The statements of a flush, prepared once for as long as the database is open: a tick's
+// flush then costs its rows only.
+struct PlayerRecords::Writers {
+    explicit Writers(SqliteDatabase& db)
+        : upsertPlayer(
+              db,
+              "INSERT INTO players(key, guid, name, address, first_seen, last_seen, "
+              "seconds_played) VALUES(?1, ?2, ?3, ?4, ?7, ?5, ?6) ON CONFLICT(key) DO UPDATE SET "
+              "name = CASE WHEN ?3 = '' THEN name ELSE ?3 END, "
+              "address = CASE WHEN ?4 = '' THEN address ELSE ?4 END, "
+              "last_seen = max(last_seen, ?5), seconds_played = seconds_played + ?6"),
+          upsertName(db,
+                     "INSERT INTO names(player, name, clean, uses, last_used) "
+                     "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(player, name) DO UPDATE SET "
+                     "uses = uses + ?4, last_used = max(last_used, ?5)"),
+          upsertAddress(db,
+                        "INSERT INTO addresses(player, address, uses, last_used) "
+                        "VALUES(?1, ?2, ?3, ?4) ON CONFLICT(player, address) DO UPDATE SET "
+                        "uses = uses + ?3, last_used = max(last_used, ?4)"),
+          upsertStats(db,
+                      "INSERT INTO stats(player, map, kills, deaths, suicides, team_kills) "
+                      "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(player, map) DO UPDATE SET "
+                      "kills = kills + ?3, deaths = deaths + ?4, suicides = suicides + ?5, "
+                      "team_kills = team_kills + ?6"),
+          insertPenalty(db,
+                        "INSERT INTO penalties(player, player_name, kind, by_name, by_guid, "
+                        "reason, at, until) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"),
+          insertBan(db,
+                    "INSERT INTO bans(id, player, guid, address, name, shown_name, reason, "
+                    "by_name, by_guid, at, until) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          endBan(db, "UPDATE bans SET ended = ? WHERE id = ?") {}
+
+    SqliteStatement upsertPlayer;
+    SqliteStatement upsertName;
+    SqliteStatement upsertAddress;
+    SqliteStatement upsertStats;
+    SqliteStatement insertPenalty;
+    SqliteStatement insertBan;
+    SqliteStatement endBan;
+};
+
 void PlayerRecords::WritePending() {
-    SqliteStatement upsertPlayer(
-        *db_,
-        "INSERT INTO players(key, guid, name, address, first_seen, last_seen, seconds_played) "
-        "VALUES(?1, ?2, ?3, ?4, ?7, ?5, ?6) ON CONFLICT(key) DO UPDATE SET "
-        "name = CASE WHEN ?3 = '' THEN name ELSE ?3 END, "
-        "address = CASE WHEN ?4 = '' THEN address ELSE ?4 END, "
-        "last_seen = max(last_seen, ?5), seconds_played = seconds_played + ?6");
-    SqliteStatement upsertName(
-        *db_,
-        "INSERT INTO names(player, name, clean, uses, last_used) VALUES(?1, ?2, ?3, ?4, ?5) "
-        "ON CONFLICT(player, name) DO UPDATE SET uses = uses + ?4, "
-        "last_used = max(last_used, ?5)");
-    SqliteStatement upsertAddress(
-        *db_,
-        "INSERT INTO addresses(player, address, uses, last_used) VALUES(?1, ?2, ?3, ?4) "
-        "ON CONFLICT(player, address) DO UPDATE SET uses = uses + ?3, "
-        "last_used = max(last_used, ?4)");
-    SqliteStatement upsertStats(
-        *db_,
-        "INSERT INTO stats(player, map, kills, deaths, suicides, team_kills) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(player, map) DO UPDATE SET "
-        "kills = kills + ?3, deaths = deaths + ?4, suicides = suicides + ?5, "
-        "team_kills = team_kills + ?6");
+    if (!writers_) {
+        writers_ = std::make_unique<Writers>(*db_);
+    }
+    Writers& w = *writers_;
     for (const auto& [key, pending] : pendingPlayers_) {
         const std::int64_t seen = pending.lastSeen ? Seconds(*pending.lastSeen)
                                                    : Seconds(std::chrono::system_clock::now());
         const std::int64_t first = pending.firstSeen ? Seconds(*pending.firstSeen) : seen;
-        upsertPlayer.Bind(1, key)
+        w.upsertPlayer.Bind(1, key)
             .Bind(2, pending.key.guid)
             .Bind(3, pending.shownName)
             .Bind(4, pending.address)
@@ -421,24 +445,27 @@ void PlayerRecords::WritePending() {
             .Bind(6, pending.secondsPlayed)
             .Bind(7, first)
             .Run();
+        // A name or address seen again without a new connection is already there.
         for (const auto& [name, uses] : pending.nameUses) {
-            upsertName.Bind(1, key).Bind(2, name).Bind(3, CleanName(name)).Bind(4, uses);
-            upsertName.Bind(5, seen).Run();
+            if (uses == 0) {
+                continue;
+            }
+            w.upsertName.Bind(1, key).Bind(2, name).Bind(3, CleanName(name)).Bind(4, uses);
+            w.upsertName.Bind(5, seen).Run();
         }
         for (const auto& [address, uses] : pending.addressUses) {
-            upsertAddress.Bind(1, key).Bind(2, address).Bind(3, uses).Bind(4, seen).Run();
+            if (uses == 0) {
+                continue;
+            }
+            w.upsertAddress.Bind(1, key).Bind(2, address).Bind(3, uses).Bind(4, seen).Run();
         }
         for (const auto& [map, counts] : pending.stats) {
-            upsertStats.Bind(1, key).Bind(2, map).Bind(3, counts.kills).Bind(4, counts.deaths);
-            upsertStats.Bind(5, counts.suicides).Bind(6, counts.teamKills).Run();
+            w.upsertStats.Bind(1, key).Bind(2, map).Bind(3, counts.kills).Bind(4, counts.deaths);
+            w.upsertStats.Bind(5, counts.suicides).Bind(6, counts.teamKills).Run();
         }
     }
-    SqliteStatement insertPenalty(
-        *db_,
-        "INSERT INTO penalties(player, player_name, kind, by_name, by_guid, reason, at, until) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     for (const Penalty& penalty : pendingPenalties_) {
-        insertPenalty.Bind(1, penalty.playerKey)
+        w.insertPenalty.Bind(1, penalty.playerKey)
             .Bind(2, penalty.playerName)
             .Bind(3, std::string(PenaltyKindText(penalty.kind)))
             .Bind(4, penalty.by.name)
@@ -448,16 +475,11 @@ void PlayerRecords::WritePending() {
             .Bind(8, Seconds(penalty.until))
             .Run();
     }
-    SqliteStatement insertBan(*db_,
-                              "INSERT INTO bans(id, player, guid, address, name, shown_name, "
-                              "reason, by_name, by_guid, at, until) "
-                              "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    SqliteStatement endBan(*db_, "UPDATE bans SET ended = ? WHERE id = ?");
     const std::int64_t now = Seconds(std::chrono::system_clock::now());
     for (const PendingBanChange& change : pendingBans_) {
         if (change.added) {
             const BanRecord& ban = *change.added;
-            insertBan.Bind(1, ban.id)
+            w.insertBan.Bind(1, ban.id)
                 .Bind(2, ban.playerKey)
                 .Bind(3, ban.guid)
                 .Bind(4, ban.address)
@@ -470,7 +492,7 @@ void PlayerRecords::WritePending() {
                 .Bind(11, Seconds(ban.until))
                 .Run();
         } else {
-            endBan.Bind(1, now).Bind(2, change.endedId).Run();
+            w.endBan.Bind(1, now).Bind(2, change.endedId).Run();
         }
     }
 }

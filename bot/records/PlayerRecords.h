@@ -208,6 +208,9 @@ class PlayerRecords {
     std::function<void(const StatusText&)> display_;
     std::string path_;
     std::unique_ptr<SqliteDatabase> db_;
+    struct Writers;
+    // Prepared at the first flush after opening; released before the database closes.
+    std::unique_ptr<Writers> writers_;
     // The last failure reported, so a start after it does not report it again.
     std::string reported_;
     std::map<std::string, PendingPlayer> pendingPlayers_;
