@@ -1,12 +1,145 @@
 #include "bot/core/ActionJournal.h"
 
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "bot/core/EscapedText.h"
+
+#ifdef _WIN32
 #include <QFile>
+#include <QFileInfo>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
 
 namespace quorvane {
 namespace {
 
-QString NumberedPath(const QString& path, int number) {
-    return path + QLatin1Char('.') + QString::number(number);
+constexpr auto kRotationRetry = std::chrono::minutes(1);
+
+// The journal's file, opened for appending one line: a regular file only, opened without waiting
+// on anything (a FIFO without a reader would otherwise hold the bot in open until one came).
+class AppendFile {
+  public:
+    explicit AppendFile(const std::string& path);
+    ~AppendFile();
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+
+    bool open() const { return open_; }
+    // The path names something that is not a regular file (a FIFO, a device, a folder).
+    bool notRegular() const { return notRegular_; }
+    std::int64_t size() const { return size_; }
+    // The system's words for the last failure.
+    const std::string& error() const { return error_; }
+
+    // Appends the bytes whole; when that fails part-way, the file is cut back to its size before,
+    // so no piece of a line stays to be glued to the next.
+    bool AppendWhole(const std::string& bytes);
+
+  private:
+    bool open_ = false;
+    bool notRegular_ = false;
+    std::int64_t size_ = 0;
+    std::string error_;
+#ifdef _WIN32
+    QFile file_;
+#else
+    int fd_ = -1;
+#endif
+};
+
+#ifdef _WIN32
+AppendFile::AppendFile(const std::string& path)
+    : file_(QFile::decodeName(QByteArray::fromStdString(path))) {
+    const QFileInfo info(file_.fileName());
+    if (info.exists() && !info.isFile()) {
+        notRegular_ = true;
+        error_ = "not a regular file";
+        return;
+    }
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        error_ = file_.errorString().toLocal8Bit().toStdString();
+        return;
+    }
+    file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    open_ = true;
+    size_ = file_.size();
+}
+
+AppendFile::~AppendFile() = default;
+
+bool AppendFile::AppendWhole(const std::string& bytes) {
+    const auto length = static_cast<qint64>(bytes.size());
+    if (file_.write(bytes.data(), length) == length && file_.flush()) {
+        return true;
+    }
+    error_ = file_.errorString().toLocal8Bit().toStdString();
+    file_.resize(size_);
+    return false;
+}
+#else
+AppendFile::AppendFile(const std::string& path) {
+    // Owner-only from its creation; O_NONBLOCK keeps open from waiting on a FIFO.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                 0600);
+    if (fd_ < 0) {
+        error_ = std::strerror(errno);
+        // A FIFO or socket without a reader, a folder; anything else that is no file fails below.
+        notRegular_ = errno == ENXIO || errno == EISDIR;
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        error_ = std::strerror(errno);
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        notRegular_ = true;
+        error_ = "not a regular file";
+        return;
+    }
+    open_ = true;
+    size_ = static_cast<std::int64_t>(info.st_size);
+}
+
+AppendFile::~AppendFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool AppendFile::AppendWhole(const std::string& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error_ = n < 0 ? std::strerror(errno) : "nothing could be written";
+            if (written > 0 && ::ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
+                error_ += std::string("; the piece written could not be removed: ") +
+                          std::strerror(errno);
+            }
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+#endif
+
+std::filesystem::path NumberedPath(const std::filesystem::path& path, int number) {
+    std::filesystem::path numbered = path;
+    numbered += "." + std::to_string(number);
+    return numbered;
 }
 
 }  // namespace
@@ -33,32 +166,12 @@ const char* ActionKindText(ActionKind kind) {
             return "core start failed";
         case ActionKind::CoreStopped:
             return "core stopped";
+        case ActionKind::AdminCommand:
+            return "admin command";
+        case ActionKind::Reported:
+            return "reported";
     }
     return "?";
-}
-
-std::string EscapeJournalField(const std::string& text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '\t':
-                escaped += "\\t";
-                break;
-            case '\n':
-                escaped += "\\n";
-                break;
-            case '\r':
-                escaped += "\\r";
-                break;
-            case '\\':
-                escaped += "\\\\";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
 }
 
 std::string JournalLine(const JournalEntry& entry, const QDateTime& time) {
@@ -66,46 +179,60 @@ std::string JournalLine(const JournalEntry& entry, const QDateTime& time) {
     const QDateTime withOffset = time.toOffsetFromUtc(time.offsetFromUtc());
     return withOffset.toString(Qt::ISODate).toStdString() + '\t' + ActionKindText(entry.kind) +
            '\t' + (entry.slot < 0 ? std::string() : std::to_string(entry.slot)) + '\t' +
-           EscapeJournalField(entry.name) + '\t' + EscapeJournalField(entry.why);
+           EscapeField(entry.name) + '\t' + EscapeField(entry.why);
 }
 
 ActionJournal::ActionJournal(std::function<void(const StatusText&)> display)
     : display_(std::move(display)) {}
 
 void ActionJournal::Append(const JournalEntry& entry, const QDateTime& time) {
-    if (!enabled_ || path_.empty()) {
+    if (!enabled_ || path_.empty() || notAFile_) {
         return;
     }
-    const QString path = QFile::decodeName(QByteArray::fromStdString(path_));
-    if (QFile::exists(path) && QFile(path).size() >= rotationSize_) {
-        Rotate();
+    auto file = std::make_unique<AppendFile>(path_);
+    if (file->open() && file->size() >= rotationSize_ &&
+        std::chrono::steady_clock::now() >= nextRotation_) {
+        file.reset();
+        const std::string reason = Rotate();
+        if (reason.empty()) {
+            rotationFailureReported_ = false;
+        } else {
+            nextRotation_ = std::chrono::steady_clock::now() + kRotationRetry;
+            if (!rotationFailureReported_) {
+                rotationFailureReported_ = true;
+                display_(
+                    "> The action journal cannot be rotated: " + StatusText::FromSystem(path_) +
+                    ": " + StatusText::FromSystem(reason) + "; it grows on in place");
+            }
+        }
+        file = std::make_unique<AppendFile>(path_);
     }
-    QFile file(path);
-    const bool created = !file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        Failed(file.errorString().toLocal8Bit().toStdString());
+    if (file->notRegular()) {
+        notAFile_ = true;
+        display_("> The action journal cannot be written: " + StatusText::FromSystem(path_) +
+                 " is not a regular file; the journal is off until the next start");
         return;
     }
-    if (created) {
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    const std::string line = JournalLine(entry, time) + '\n';
-    if (file.write(line.data(), static_cast<qint64>(line.size())) !=
-            static_cast<qint64>(line.size()) ||
-        !file.flush()) {
-        Failed(file.errorString().toLocal8Bit().toStdString());
+    if (!file->open() || !file->AppendWhole(JournalLine(entry, time) + '\n')) {
+        Failed(file->error());
         return;
     }
     failureReported_ = false;
 }
 
-void ActionJournal::Rotate() {
-    const QString path = QFile::decodeName(QByteArray::fromStdString(path_));
-    QFile::remove(NumberedPath(path, 3));
-    QFile::rename(NumberedPath(path, 2), NumberedPath(path, 3));
-    QFile::rename(NumberedPath(path, 1), NumberedPath(path, 2));
-    // Should the rename fail, the journal goes on growing in place rather than losing lines.
-    QFile::rename(path, NumberedPath(path, 1));
+std::string ActionJournal::Rotate() {
+    namespace fs = std::filesystem;
+    const fs::path path(path_);
+    std::error_code error;
+    fs::remove(NumberedPath(path, 3), error);
+    for (int number = 2; number >= 0 && !error; --number) {
+        fs::rename(number == 0 ? path : NumberedPath(path, number), NumberedPath(path, number + 1),
+                   error);
+        if (error == std::errc::no_such_file_or_directory) {
+            error.clear();
+        }
+    }
+    return error ? error.message() : std::string();
 }
 
 void ActionJournal::Failed(const std::string& reason) {

@@ -2,9 +2,12 @@
 // actions.log beside settings.txt: one UTF-8 line for every action the bot takes on a player and
 // for every start and stop of the core, so an admin can see afterwards what the bot did and why.
 // Fields are tab-separated; the file is readable by its owner only and is rotated to .1 to .3 once
-// it passes its size limit. A write that fails is reported once and never stops the bot.
+// it passes its size limit. A write that fails is reported once and never stops the bot; a line
+// is written whole or not at all. Only a regular file is opened, and without waiting, so a FIFO
+// or device put in its place cannot hold the bot up.
 
 #include <QDateTime>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +27,9 @@ enum class ActionKind {
     CoreStarted,
     CoreStartFailed,
     CoreStopped,
+    // An admin's command from the game's chat, and a player's report.
+    AdminCommand,
+    Reported,
 };
 
 // The journal's word for an action: "warned", "kicked for a bad name", ...
@@ -37,21 +43,25 @@ struct JournalEntry {
     std::string why;
 };
 
-// Tabs, line ends and backslashes inside a field written as \t, \n, \r and \\, so every line
-// holds one action with its fields in place.
-std::string EscapeJournalField(const std::string& text);
-
 // The line without its line feed: time (ISO 8601, local, with its offset), kind, slot, name, why.
+// Name and why are written with EscapeField, so a field holds no tab, line end or control byte.
 std::string JournalLine(const JournalEntry& entry, const QDateTime& time);
 
 class ActionJournal {
   public:
     explicit ActionJournal(std::function<void(const StatusText&)> display);
 
-    // The file; a change of path or switch takes effect at the next Append.
-    void SetPath(std::string path) { path_ = std::move(path); }
+    // The file; a change of path or switch takes effect at the next Append, and gives a journal
+    // switched off for a file that is none another try.
+    void SetPath(std::string path) {
+        path_ = std::move(path);
+        notAFile_ = false;
+    }
     const std::string& path() const { return path_; }
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    void SetEnabled(bool enabled) {
+        enabled_ = enabled;
+        notAFile_ = false;
+    }
     bool enabled() const { return enabled_; }
 
     void Append(const JournalEntry& entry, const QDateTime& time = QDateTime::currentDateTime());
@@ -61,8 +71,9 @@ class ActionJournal {
     void SetRotationSizeForTests(std::int64_t bytes) { rotationSize_ = bytes; }
 
   private:
-    // Moves .2 to .3, .1 to .2 and the file to .1; the oldest is dropped.
-    void Rotate();
+    // Moves .2 to .3, .1 to .2 and the file to .1; the oldest is dropped. A step that fails stops
+    // the steps after it, so no file is renamed over another. The system's reason, or empty.
+    std::string Rotate();
     void Failed(const std::string& reason);
 
     std::function<void(const StatusText&)> display_;
@@ -71,6 +82,13 @@ class ActionJournal {
     std::int64_t rotationSize_ = kRotationSize;
     // A failure is reported once; a write that succeeds again re-arms the report.
     bool failureReported_ = false;
+    // The path names something else than a regular file: the journal is off until the next
+    // SetPath or SetEnabled.
+    bool notAFile_ = false;
+    // A rotation that failed is said once and tried again at most once a minute; the journal
+    // goes on growing in place meanwhile.
+    bool rotationFailureReported_ = false;
+    std::chrono::steady_clock::time_point nextRotation_{};
 };
 
 }  // namespace quorvane

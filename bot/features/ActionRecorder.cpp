@@ -51,10 +51,14 @@ void ActionRecorder::Notify(const std::string& what) {
 }
 
 void ActionRecorder::Record(const PlayerAction& action) {
-    const std::string name = StripColourCodes(action.player.name);
+    // A name of colour codes alone is shown as it is rather than as nothing.
+    const std::string cleaned = StripColourCodes(action.player.name);
+    const std::string& name = cleaned.empty() ? action.player.name : cleaned;
     journal_.Append({action.kind, action.player.slot, Utf8(name), Utf8(action.why)});
-    const std::string shown = name + " (slot " + std::to_string(action.player.slot) + ") for \"" +
-                              StripColourCodes(action.word) + "\"";
+    const std::string slot = name + " (slot " + std::to_string(action.player.slot) + ")";
+    const std::string shown = action.bannedUntil.empty()
+                                  ? slot + " for \"" + StripColourCodes(action.word) + "\""
+                                  : slot + ", banned until " + action.bannedUntil;
     if (IsKick(action.kind)) {
         display_("Kicked " + shown);
     }
@@ -62,6 +66,19 @@ void ActionRecorder::Record(const PlayerAction& action) {
         Notify(std::string(ActionKindText(action.kind)) + " " + Utf8(shown) + ", " +
                Utf8(action.why));
     }
+}
+
+void ActionRecorder::RecordAdmin(const AdminAction& action) {
+    const std::string admin = StripColourCodes(action.admin.name);
+    const std::string guid = action.admin.guid.empty() ? "0" : action.admin.guid;
+    const std::string by = admin + " (slot " + std::to_string(action.admin.slot) + ", guid " +
+                           guid + ", level " + std::to_string(action.level) + ")";
+    journal_.Append({action.kind, action.target.slot, Utf8(StripColourCodes(action.target.name)),
+                     Utf8("by " + by + ": " + action.what)});
+    const std::string told =
+        (action.kind == ActionKind::Reported ? "Report by " : "Admin ") + by + ": " + action.what;
+    display_(told);
+    Notify(Utf8(told));
 }
 
 void ActionRecorder::RecordCore(ActionKind kind, const std::string& reason, bool notify) {

@@ -25,7 +25,7 @@ BadWordFilter::BadWordFilter(ChatCommands& chat, LoadedSettings& loaded,
       handleCommand_(std::move(handleCommand)),
       isPrivateSlot_(std::move(isPrivateSlot)),
       clock_([] { return std::chrono::system_clock::now(); }),
-      bans_(std::move(bansFile), display_) {}
+      bans_(std::move(bansFile), display_, codePage_) {}
 
 void BadWordFilter::OnChat(const PlayerRef& player, const std::string& text) {
     if (loaded_.chat_swearbot_enabled &&
@@ -70,7 +70,7 @@ bool BadWordFilter::Punish(const PlayerRef& player, const WordMatch& match,
     decision.reading = match.reading;
     decision.kickAfter = std::max<int>(1, loaded_.chat_swearbot_kickafter);
     decision.offences = offences_.Record(
-        key, now, std::chrono::minutes(std::max<int>(0, loaded_.chat_swearbot_forgetafter)));
+        key, now, std::chrono::minutes(std::max<int>(1, loaded_.chat_swearbot_forgetafter)));
 
     decision.warningSent =
         chat_.TellPlayer(Warning(player, decision.offences, decision.kickAfter), player, true);
@@ -81,9 +81,13 @@ bool BadWordFilter::Punish(const PlayerRef& player, const WordMatch& match,
         offences_.Forget(key);
         decision.action = ModerationDecision::Action::Kicked;
         // A ban needs a player to know again at join.
-        if (loaded_.chat_swearbot_banminutes > 0 && !identity.Unknown()) {
-            decision.banUntil = now + std::chrono::minutes(loaded_.chat_swearbot_banminutes);
-            bans_.Add({*decision.banUntil, identity, MatchText(decision)});
+        if (loaded_.chat_swearbot_banminutes > 0 && identity.Unknown()) {
+            decision.unbannable = true;
+        } else if (loaded_.chat_swearbot_banminutes > 0) {
+            decision.banUntil = std::chrono::floor<std::chrono::seconds>(
+                now + std::chrono::minutes(loaded_.chat_swearbot_banminutes));
+            bans_.Add(player, identity.name, RecordTime(*decision.banUntil), MatchText(decision),
+                      {}, now);
         }
     }
     Decide(std::move(decision));
@@ -95,7 +99,7 @@ bool BadWordFilter::KickIfBanned(const PlayerRef& player) {
     if (identity.Unknown()) {
         return false;
     }
-    const std::optional<Ban> ban = bans_.Find(identity, clock_());
+    const std::optional<RunningBan> ban = bans_.Find(player, identity.name, clock_());
     if (!ban) {
         return false;
     }

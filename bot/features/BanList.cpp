@@ -5,10 +5,14 @@
 #include <string_view>
 
 #include "bot/core/BotError.h"
+#include "bot/core/EscapedText.h"
 #include "bot/core/TextFiles.h"
 
 namespace quorvane {
 namespace {
+
+// How much of an unreadable line its report shows.
+constexpr std::size_t kShownLine = 200;
 
 // The file format has no escape for a double quote.
 std::string WithoutQuotes(std::string text) {
@@ -53,7 +57,7 @@ int Digits(std::string_view text, std::size_t pos, std::size_t count) {
 }
 
 // "2025-06-01 14:05:00 UTC" exactly, as TimeText writes it.
-std::optional<BanList::Clock::time_point> ParseTime(std::string_view text) {
+std::optional<std::chrono::sys_seconds> ParseTime(std::string_view text) {
     if (text.size() != 23 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
         text[13] != ':' || text[16] != ':' || text.substr(19) != " UTC") {
         return std::nullopt;
@@ -80,11 +84,11 @@ std::optional<BanList::Clock::time_point> ParseTime(std::string_view text) {
 
 }  // namespace
 
-BanList::BanList(std::string path, std::function<void(const StatusText&)> display)
-    : path_(std::move(path)), display_(std::move(display)) {}
+BanList::BanList(std::string path, std::function<void(const StatusText&)> display,
+                 const CodePage& codePage)
+    : path_(std::move(path)), display_(std::move(display)), codePage_(codePage) {}
 
-std::string BanList::TimeText(Clock::time_point at) {
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(at);
+std::string BanList::TimeText(std::chrono::sys_seconds seconds) {
     const auto days = std::chrono::floor<std::chrono::days>(seconds);
     const std::chrono::year_month_day date{days};
     const std::chrono::hh_mm_ss time{seconds - days};
@@ -98,8 +102,7 @@ std::string BanList::TimeText(Clock::time_point at) {
 }
 
 void BanList::Load(Clock::time_point now) {
-    bans_.clear();
-    unreadLines_.clear();
+    lines_.clear();
     fileReadable_ = true;
     if (path_.empty()) {
         return;
@@ -116,9 +119,14 @@ void BanList::Load(Clock::time_point now) {
         }
         return;
     }
+    const auto second = std::chrono::floor<std::chrono::seconds>(now);
     bool ended = false;
     std::size_t lineNumber = 0;
-    for (const std::string& line : SplitTextLines(text)) {
+    // Reported once, however many there are: a file of thousands would flood the status log.
+    std::size_t unreadable = 0;
+    std::size_t firstUnreadable = 0;
+    std::string firstUnreadableText;
+    for (std::string& line : SplitTextLines(text)) {
         ++lineNumber;
         if (line.find_first_not_of(" \t") == std::string::npos) {
             continue;
@@ -126,43 +134,84 @@ void BanList::Load(Clock::time_point now) {
         const auto fields = QuotedFields(line);
         const auto until = fields && fields->size() == 4 ? ParseTime((*fields)[0]) : std::nullopt;
         if (!until) {
-            display_("-> bans.txt line " + std::to_string(lineNumber) +
-                     " is no ban and is kept as it is: " + line);
-            unreadLines_.push_back(line);
-        } else if (*until <= now) {
+            if (unreadable++ == 0) {
+                firstUnreadable = lineNumber;
+                firstUnreadableText = line.substr(0, kShownLine);
+            }
+            lines_.push_back({std::nullopt, std::move(line)});
+        } else if (*until <= second) {
             ended = true;
         } else {
-            bans_.push_back({*until, {(*fields)[1], (*fields)[2]}, (*fields)[3]});
+            // Guid "0" is the game's word for none; names are compared as the filter cleans them.
+            const std::string guid = UnescapeField((*fields)[1]);
+            const PlayerIdentity player{
+                guid == "0" ? std::string() : guid,
+                PlayerIdentity::CleanName(UnescapeField((*fields)[2]), codePage_)};
+            lines_.push_back({Ban{*until, player, UnescapeField((*fields)[3])}, {}});
         }
+    }
+    if (unreadable == 1) {
+        display_("-> bans.txt line " + std::to_string(firstUnreadable) +
+                 " is no ban and is kept as it is: " + firstUnreadableText);
+    } else if (unreadable > 1) {
+        display_("-> bans.txt holds " + std::to_string(unreadable) +
+                 " lines that are no ban, kept as they are; the first is line " +
+                 std::to_string(firstUnreadable) + ": " + firstUnreadableText);
     }
     if (ended) {
         Save();
     }
 }
 
+std::vector<BanList::Line>::iterator BanList::FindLine(const std::string& key) {
+    return std::find_if(lines_.begin(), lines_.end(), [&key](const Line& line) {
+        return line.ban && line.ban->player.Key() == key;
+    });
+}
+
 std::optional<Ban> BanList::Find(const PlayerIdentity& player, Clock::time_point now) {
-    const std::string key = player.Key();
-    const auto it = std::find_if(bans_.begin(), bans_.end(),
-                                 [&key](const Ban& ban) { return ban.player.Key() == key; });
-    if (it == bans_.end()) {
+    const auto it = FindLine(player.Key());
+    if (it == lines_.end()) {
         return std::nullopt;
     }
-    if (it->until <= now) {
-        bans_.erase(it);
+    if (it->ban->until <= std::chrono::floor<std::chrono::seconds>(now)) {
+        lines_.erase(it);
         Save();
         return std::nullopt;
     }
-    return *it;
+    return it->ban;
 }
 
 void BanList::Add(Ban ban) {
     ban.player.guid = WithoutQuotes(std::move(ban.player.guid));
     ban.player.name = WithoutQuotes(std::move(ban.player.name));
     ban.reason = WithoutQuotes(std::move(ban.reason));
-    const std::string key = ban.player.Key();
-    std::erase_if(bans_, [&key](const Ban& old) { return old.player.Key() == key; });
-    bans_.push_back(std::move(ban));
+    const auto old = FindLine(ban.player.Key());
+    if (old != lines_.end()) {
+        lines_.erase(old);
+    }
+    lines_.push_back({std::move(ban), {}});
     Save();
+}
+
+bool BanList::Remove(const std::string& key) {
+    const auto it = FindLine(key);
+    if (it == lines_.end()) {
+        return false;
+    }
+    lines_.erase(it);
+    Save();
+    return true;
+}
+
+std::vector<Ban> BanList::bans() const {
+    std::vector<Ban> bans;
+    for (const Line& line : lines_) {
+        if (line.ban) {
+            bans.push_back(*line.ban);
+        }
+    }
+    return bans;
 }
 
 void BanList::Save() {
@@ -175,12 +224,14 @@ void BanList::Save() {
         return;
     }
     std::string text;
-    for (const std::string& line : unreadLines_) {
-        text += line + "\r\n";
-    }
-    for (const Ban& ban : bans_) {
-        text += '"' + TimeText(ban.until) + "\",\"" + ban.player.guid + "\",\"" + ban.player.name +
-                "\",\"" + ban.reason + "\"\r\n";
+    for (const Line& line : lines_) {
+        if (!line.ban) {
+            text += line.text + "\r\n";
+            continue;
+        }
+        const Ban& ban = *line.ban;
+        text += '"' + TimeText(ban.until) + "\",\"" + EscapeField(ban.player.guid) + "\",\"" +
+                EscapeField(ban.player.name) + "\",\"" + EscapeField(ban.reason) + "\"\r\n";
     }
     try {
         WriteFileAtomically(path_, text, true);

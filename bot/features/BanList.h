@@ -4,9 +4,10 @@
 //   "2025-06-01 14:05:00 UTC","guid","name","reason"
 // (the guid is empty for a player known by name), so bans survive restarts and an admin may delete
 // a line while the bot is stopped. Lines that cannot be read are reported and written back as they
-// were, so nothing an admin typed is lost.
+// were, where they were, so nothing an admin typed is lost.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,8 +18,12 @@
 
 namespace quorvane {
 
+class CodePage;
+
 struct Ban {
-    std::chrono::system_clock::time_point until;
+    // Whole seconds: a date far beyond the system clock's range (9999-12-31, a ban for good) is
+    // still a date, where the clock's own time points would wrap into the past.
+    std::chrono::sys_seconds until;
     PlayerIdentity player;
     std::string reason;
 };
@@ -27,8 +32,10 @@ class BanList {
   public:
     using Clock = std::chrono::system_clock;
 
-    // path empty: bans are kept for this run only. display reports read and write failures.
-    BanList(std::string path, std::function<void(const StatusText&)> display);
+    // path empty: bans are kept for this run only. display reports read and write failures. Names
+    // read from the file are cleaned as codePage cleans them at each load.
+    BanList(std::string path, std::function<void(const StatusText&)> display,
+            const CodePage& codePage);
 
     // Replaces the bans by the file's, dropping those that ended by now (and rewriting the file
     // when any did). A missing file is no bans.
@@ -40,20 +47,31 @@ class BanList {
     // Adds a ban, replacing an earlier one of the same player, and rewrites the file.
     void Add(Ban ban);
 
-    const std::vector<Ban>& bans() const { return bans_; }
+    // Lifts the ban of the player with this key (PlayerIdentity::Key) and rewrites the file;
+    // false when there is none.
+    bool Remove(const std::string& key);
+
+    std::vector<Ban> bans() const;
     const std::string& path() const { return path_; }
 
     // The time as bans.txt writes it: "2025-06-01 14:05:00 UTC".
-    static std::string TimeText(Clock::time_point at);
+    static std::string TimeText(std::chrono::sys_seconds at);
 
   private:
+    // A line of the file: a ban, or a line that is none, kept to be written back as it was.
+    struct Line {
+        std::optional<Ban> ban;
+        std::string text;
+    };
+
     void Save();
+    std::vector<Line>::iterator FindLine(const std::string& key);
 
     std::string path_;
     std::function<void(const StatusText&)> display_;
-    std::vector<Ban> bans_;
-    // Lines of the file that are no ban, kept to be written back.
-    std::vector<std::string> unreadLines_;
+    const CodePage& codePage_;
+    // In file order; bans added since the load follow the lines read.
+    std::vector<Line> lines_;
     // False after a failed read: the file is then left alone rather than overwritten.
     bool fileReadable_ = true;
 };

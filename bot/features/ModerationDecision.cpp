@@ -33,6 +33,9 @@ std::string WhyText(const ModerationDecision& decision) {
     if (decision.action == ModerationDecision::Action::Warned) {
         return why + ": warned";
     }
+    if (decision.unbannable) {
+        return why + ": kicked, not banned: the player has neither a guid nor a name";
+    }
     return why + (decision.banUntil ? ": kicked and banned" + until : ": kicked");
 }
 
@@ -50,7 +53,10 @@ std::vector<PlayerAction> ActionsOf(const ModerationDecision& decision, bool pun
                 ? ActionKind::KickedForBadName
             : punkBuster ? ActionKind::KickedThroughPunkBuster
                          : ActionKind::Kicked;
-        actions.push_back({kind, decision.player, decision.entry, decision.why});
+        actions.push_back({kind, decision.player, decision.entry, decision.why,
+                           decision.action == Action::KickedAtJoin && decision.banUntil
+                               ? BanList::TimeText(*decision.banUntil)
+                               : std::string()});
     }
     return actions;
 }

@@ -32,9 +32,11 @@ struct ModerationDecision {
     // The reading of the text that found it beyond the text as typed and the plain cleaned text,
     // with the word as read: "as typed on the Russian layout: бля"; else empty.
     std::string reading;
-    int offences = 0;   // offences of the player within chat_swearbot_forgetafter, this one
-    int kickAfter = 1;  // the offence that kicks
-    std::optional<std::chrono::system_clock::time_point> banUntil;
+    int offences = 0;          // offences of the player within chat_swearbot_forgetafter, this one
+    int kickAfter = 1;         // the offence that kicks
+    std::optional<std::chrono::sys_seconds> banUntil;
+    // A ban was due, but the player has neither a guid nor a name to be known by at join.
+    bool unbannable = false;
     // False where the warning or kick was not sent: its slot changed hands meanwhile.
     bool warningSent = true;
     bool kickSent = true;

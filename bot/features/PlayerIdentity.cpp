@@ -10,8 +10,12 @@ PlayerIdentity PlayerIdentity::Of(const PlayerRef& player, const CodePage& codeP
     if (player.guid != "0") {
         identity.guid = player.guid;
     }
-    identity.name = codePage.ToLower(StripColourCodes(player.name));
+    identity.name = CleanName(player.name, codePage);
     return identity;
+}
+
+std::string PlayerIdentity::CleanName(const std::string& name, const CodePage& codePage) {
+    return codePage.ToLower(StripColourCodes(name));
 }
 
 }  // namespace quorvane

@@ -21,6 +21,8 @@ struct PlayerIdentity {
     bool Unknown() const { return guid.empty() && name.empty(); }
 
     static PlayerIdentity Of(const PlayerRef& player, const CodePage& codePage);
+    // A name as players are known by: without colour codes, in small letters of the code page.
+    static std::string CleanName(const std::string& name, const CodePage& codePage);
 };
 
 }  // namespace quorvane

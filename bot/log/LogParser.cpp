@@ -32,6 +32,19 @@ void ClearUpperVectorHalves() {
 void ClearUpperVectorHalves() {}
 #endif
 
+// A name of colour codes alone (^1^2) shows as nothing, as an empty one does: the player is known
+// by no name.
+bool ShowsNoName(std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '^' && i + 1 < name.size() && name[i + 1] >= '0' && name[i + 1] <= '9') {
+            ++i;
+        } else if (name[i] != '"') {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The next line of chunk from start on, without its line end; moves start past it.
 std::string_view TakeLine(std::string_view chunk, std::size_t& start) {
     const std::size_t end = std::min(chunk.find('\n', start), chunk.size());
@@ -98,7 +111,7 @@ void LogParser::FollowAhead(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
         // A line it cannot read is not looked at here; ParseLine judges it in its turn.
-        ReadLogLine(TakeLine(text, start), event);
+        ReadLogLine(TakeLine(text, start), event, KillFields::Skip);
         if (event.error) {
             continue;
         }
@@ -117,6 +130,8 @@ void LogParser::ParseLine(std::string_view chunk) {
     // that lets another tick's ParseLine run inside it finds its own line's texts untouched.
     LogLineEvent event;
     std::string message;
+    // Kill lines are read to their fields only for a handler that counts them.
+    const KillFields kills = handlers_.OnKill ? KillFields::Read : KillFields::Skip;
     std::size_t start = 0;
     while (start < chunk.size()) {
         const char* stage = "1";
@@ -128,12 +143,11 @@ void LogParser::ParseLine(std::string_view chunk) {
         }
         try {
             stage = "1-1";
-            ReadLogLine(line, event);
+            ReadLogLine(line, event, kills);
             stage = "1-2";
             if (event.error) {
                 ReportUnreadable(line);
-            } else if (event.kind != LogEventKind::Other &&
-                       event.kind != LogEventKind::KillOrDamage) {
+            } else if (event.kind != LogEventKind::Other && event.kind != LogEventKind::Damage) {
                 Dispatch(event, message);
             }
         } catch (const HandlerFailure& failure) {
@@ -175,7 +189,8 @@ void LogParser::Dispatch(LogLineEvent& event, std::string& message) {
         case LogEventKind::SayTeam:
             if (handlers_.OnChat) {
                 const std::string* joined = nullptr;
-                if (player.name.empty() && (joined = roster_.JoinName(player.slot)) != nullptr) {
+                if (ShowsNoName(player.name) &&
+                    (joined = roster_.JoinName(player.slot)) != nullptr) {
                     player.name = *joined;
                 }
                 message.assign(event.message);
@@ -184,6 +199,14 @@ void LogParser::Dispatch(LogLineEvent& event, std::string& message) {
             return;
         case LogEventKind::Quit:
             roster_.Quit(SlotRoster::View::AtLine, player.slot);
+            if (handlers_.OnPlayerQuit) {
+                CallHandler([&] { handlers_.OnPlayerQuit(player.slot); });
+            }
+            return;
+        case LogEventKind::Kill:
+            if (handlers_.OnKill) {
+                CallHandler([&] { handlers_.OnKill(event.kill); });
+            }
             return;
         case LogEventKind::MapStart:
             // A new map may follow another rotation: read it before the map is looked up in it.
@@ -196,7 +219,7 @@ void LogParser::Dispatch(LogLineEvent& event, std::string& message) {
                 CallHandler(handlers_.RefreshMapName);
             }
             return;
-        case LogEventKind::KillOrDamage:
+        case LogEventKind::Damage:
         case LogEventKind::Other:
             return;
     }

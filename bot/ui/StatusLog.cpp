@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <cstdio>
 
+#include "bot/core/EscapedText.h"
 #include "bot/core/RegionalFormat.h"
 #include "bot/ui/WindowFonts.h"
 
@@ -11,13 +12,15 @@ namespace quorvane {
 namespace {
 
 // The message as characters: the server's bytes in its code page, the system's texts decoded as
-// the system encodes them.
+// the system encodes them. Control bytes (a player's ESC or BEL) are shown as \xNN, so they
+// cannot clear or recolour the terminal that shows standard output.
 QString Characters(const StatusText& msg, const CodePage& codePage) {
     QString text;
     for (const StatusText::Piece& piece : msg.pieces()) {
-        const auto size = static_cast<qsizetype>(piece.bytes.size());
-        text += piece.fromSystem ? QString::fromLocal8Bit(piece.bytes.data(), size)
-                                 : QString::fromStdString(codePage.ToUtf8(piece.bytes));
+        const std::string shown = EscapeControlBytes(piece.bytes);
+        const auto size = static_cast<qsizetype>(shown.size());
+        text += piece.fromSystem ? QString::fromLocal8Bit(shown.data(), size)
+                                 : QString::fromStdString(codePage.ToUtf8(shown));
     }
     return text;
 }

@@ -6,7 +6,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <filesystem>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "bot/core/CodePage.h"
 #include "bot/core/LoadedSettings.h"
@@ -68,6 +76,9 @@ class TestActionJournal : public QObject {
             << int(ActionKind::AnsweredCommand) << 0 << QByteArray("a\tb")
             << QByteArray("!say\\n\r\nx")
             << QByteArray("answered a command\t0\ta\\tb\t!say\\\\n\\r\\nx");
+        QTest::newRow("control bytes from a player are shown as \\xNN")
+            << int(ActionKind::Warned) << 1 << QByteArray("\x1b[2J\x07" "Bob")
+            << QByteArray("x\x7f\x01y") << QByteArray("warned\t1\t\\x1B[2J\\x07Bob\tx\\x7F\\x01y");
         QTest::newRow("a core event has no slot and no name")
             << int(ActionKind::CoreStartFailed) << -1 << QByteArray() << QByteArray("no settings")
             << QByteArray("core start failed\t\t\tno settings");
@@ -179,6 +190,75 @@ class TestActionJournal : public QObject {
         namespace fs = std::filesystem;
         QCOMPARE(fs::status(r.Path()).permissions(),
                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+#endif
+
+#ifdef Q_OS_UNIX
+    // A FIFO in the journal's place, with or without a reader: the bot neither waits for a reader
+    // nor writes into it; it says so once and keeps the journal off.
+    void aFifoInItsPlaceIsNoJournal_data() {
+        QTest::addColumn<bool>("reader");
+        QTest::newRow("nobody reads it") << false;
+        QTest::newRow("something reads it") << true;
+    }
+    void aFifoInItsPlaceIsNoJournal() {
+        QFETCH(bool, reader);
+        Recorder r;
+        QCOMPARE(::mkfifo(r.Path().c_str(), 0600), 0);
+        const int readEnd = reader ? ::open(r.Path().c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        for (int i = 0; i < 3; ++i) {
+            r.actions.Record({ActionKind::Kicked, {1, "A"}, "w", "w"});
+        }
+        QCOMPARE(r.messages.size(), std::size_t(4));
+        QCOMPARE(r.messages[0], "> The action journal cannot be written: " + r.Path() +
+                                    " is not a regular file; the journal is off until the next "
+                                    "start");
+        if (reader) {
+            char byte = 0;
+            QVERIFY(::read(readEnd, &byte, 1) <= 0);
+            ::close(readEnd);
+        }
+    }
+
+    // The disk fills (here: the process may write no file past a size) in the middle of a line:
+    // no piece of it stays, the report gives the system's reason, and the next line is whole.
+    void aLineIsWrittenWholeOrNotAtAll() {
+        Recorder r;
+        r.actions.RecordCore(ActionKind::CoreStarted, "first", false);
+        const std::string before = ReadBytes(r.Path());
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = before.size() + 20;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        r.actions.RecordCore(ActionKind::CoreStarted, std::string(100, 'x'), false);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(ReadBytes(r.Path()), before);
+        QCOMPARE(r.messages, (std::vector<std::string>{"> The action journal cannot be written: " +
+                                                       r.Path() + ": File too large"}));
+        r.actions.RecordCore(ActionKind::CoreStarted, "after", false);
+        const std::vector<std::string> lines = r.JournalLines();
+        QCOMPARE(lines.size(), std::size_t(2));
+        QVERIFY(lines[1].ends_with("\tcore started\t\t\tafter"));
+    }
+
+    // A rotation that cannot be made (the oldest file's place is taken by a folder) is said once;
+    // the journal goes on in place and loses no line.
+    void aRotationThatFailsIsSaidOnce() {
+        Recorder r;
+        r.actions.journal().SetRotationSizeForTests(200);
+        QVERIFY(QDir().mkpath(QString::fromStdString(r.Path() + ".3/kept")));
+        for (int i = 0; i < 20; ++i) {
+            r.actions.RecordCore(ActionKind::CoreStarted, "start " + std::to_string(i), false);
+        }
+        QCOMPARE(r.messages.size(), std::size_t(1));
+        QVERIFY2(r.messages[0].starts_with("> The action journal cannot be rotated: " + r.Path() +
+                                           ": ") &&
+                     r.messages[0].ends_with("; it grows on in place"),
+                 r.messages[0].c_str());
+        QCOMPARE(r.JournalLines().size(), std::size_t(20));
     }
 #endif
 

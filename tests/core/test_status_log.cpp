@@ -133,6 +133,25 @@ class TestStatusLog : public QObject {
         QCOMPARE(QString::fromLocal8Bit(out), entry + QLatin1Char('\n'));
     }
 
+    // A player's ESC or BEL, and control bytes in a path, cannot clear or recolour the terminal
+    // under the bot's standard output: the box and standard output show them as \xNN.
+    void controlBytesShowAsHex() {
+        StatusLog log;
+        const QByteArray out = StandardOutputOf([&] {
+            log.display(
+                "Kicked \x1b[2J"
+                "Bob\x07\t(slot 1)\x7f in " +
+                StatusText::FromSystem("/tmp/\x1b]0;x\x07"));
+        });
+        const QString shown =
+            QStringLiteral("Kicked \\x1B[2JBob\\x07\\x09(slot 1)\\x7F in /tmp/\\x1B]0;x\\x07");
+        QVERIFY2(log.toPlainText().endsWith(QStringLiteral("] ") + shown),
+                 qPrintable(log.toPlainText()));
+        QVERIFY2(
+            QString::fromLocal8Bit(out).endsWith(QStringLiteral("] ") + shown + QLatin1Char('\n')),
+            out.constData());
+    }
+
     void bytesAboveAsciiSurvive() {
         StatusLog log;
         log.display("name \xC4\xE9\xFF");

@@ -139,7 +139,8 @@ class TestOffencesAndBans : public QObject {
 
         const ModerationDecision& kicked = m.decisions[1];
         QCOMPARE(kicked.action, ModerationDecision::Action::Kicked);
-        QCOMPARE(kicked.banUntil, std::optional(m.now + 30min));
+        QCOMPARE(kicked.banUntil,
+                 std::optional(std::chrono::floor<std::chrono::seconds>(m.now + 30min)));
         QCOMPARE(kicked.why, std::string("matched \"fuck\" in the text \"FUCK\"; offence 2 of 2: "
                                          "kicked and banned until 2025-06-01 00:31:00 UTC"));
 
@@ -190,6 +191,8 @@ class TestOffencesAndBans : public QObject {
             return CommandsSince(h, before);
         };
         QCOMPARE(joinsAt(h.bot, 5min), Commands{"clientkick 2"});
+        QCOMPARE(h.Messages().back(),
+                 std::string("Kicked Rude (slot 2), banned until 2025-06-01 00:30:00 UTC"));
         Apply(h);
         QVERIFY(h.bot.switches.CoreActive);
         QCOMPARE(joinsAt(h.bot, 10min), Commands{"clientkick 2"});
@@ -233,6 +236,115 @@ class TestOffencesAndBans : public QObject {
                                            "clientkick 4", "pb_sv_kick 7 2 Banned by Quorvane"}));
     }
 
+    // A forget time below one minute counts as one: offences a few seconds apart still add up.
+    void forgetTimeBelowOneMinuteCountsAsOne_data() {
+        QTest::addColumn<int>("forgetAfter");
+        QTest::newRow("0") << 0;
+        QTest::newRow("-5") << -5;
+    }
+    void forgetTimeBelowOneMinuteCountsAsOne() {
+        QFETCH(int, forgetAfter);
+        Moderated m("darn\r\n");
+        m.h.bot.loaded.chat_swearbot_kickafter = 2;
+        m.h.bot.loaded.chat_swearbot_forgetafter = static_cast<std::int16_t>(forgetAfter);
+        m.h.bot.badWords.OnChat({3, "Ann"}, "darn");
+        m.now += 30s;
+        m.h.bot.badWords.OnChat({3, "Ann"}, "darn");
+        m.now += 61s;
+        m.h.bot.badWords.OnChat({3, "Ann"}, "darn");
+        QCOMPARE(m.h.Commands(),
+                 (Commands{"tell 3 P: Ann, mind your language", "tell 3 P: Ann, mind your language",
+                           "clientkick 3", "tell 3 P: Ann, mind your language"}));
+    }
+
+    // Bans as an admin writes them by hand: for good (past the end of the system clock's range),
+    // with the name as it shows in the game, with guid 0. Each holds at join, and the file stays
+    // as it was.
+    void handWrittenBansHold_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("guid");
+        QTest::newRow("until 2300")
+            << QByteArray("\"2300-01-01 00:00:00 UTC\",\"\",\"rude\",\"x\"") << "Rude"
+            << "0";
+        QTest::newRow("until the last second of 9999")
+            << QByteArray("\"9999-12-31 23:59:59 UTC\",\"ab12\",\"\",\"x\"") << "Any"
+            << "ab12";
+        QTest::newRow("a name in capitals")
+            << QByteArray("\"2026-01-01 00:00:00 UTC\",\"\",\"Capital Name\",\"x\"")
+            << "^1capital NAME"
+            << "0";
+        QTest::newRow("a name with colour codes")
+            << QByteArray("\"2026-01-01 00:00:00 UTC\",\"\",\"^1colour\",\"x\"") << "Colour"
+            << "";
+        QTest::newRow("guid 0 is no guid: the name counts")
+            << QByteArray("\"2026-01-01 00:00:00 UTC\",\"0\",\"rude\",\"x\"") << "rude"
+            << "0";
+    }
+    void handWrittenBansHold() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, name);
+        QFETCH(QString, guid);
+        const std::string text = line.toStdString() + "\r\n";
+        Moderated m("darn\r\n");
+        WriteBytes(m.h.Path("bans.txt"), text);
+        m.h.bot.badWords.LoadBadWords();
+        m.h.bot.arrivals.OnPlayerJoin({2, name.toStdString(), guid.toStdString()});
+        QCOMPARE(m.h.Commands(), Commands{"clientkick 2"});
+        QCOMPARE(ReadBytes(m.h.Path("bans.txt")), text);
+        QCOMPARE(m.decisions.size(), std::size_t{1});
+        QVERIFY(m.decisions[0].why.starts_with("banned until " + line.toStdString().substr(1, 23)));
+    }
+
+    // A chat line holding a line end or a control byte bans its player as any other: bans.txt
+    // keeps it escaped on one line, and the ban holds after a restart.
+    void aLineEndInTheChatLineStaysInItsBan() {
+        Moderated m("darn\r\n");
+        m.h.bot.loaded.chat_swearbot_banminutes = 30;
+        m.h.bot.badWords.OnChat({5, "CrGuy", "4321"}, "darn\rhello\x1b[2J");
+        const std::string bans = ReadBytes(m.h.Path("bans.txt"));
+        QCOMPARE(bans, std::string("\"2025-06-01 00:30:00 UTC\",\"4321\",\"crguy\","
+                                   "\"matched 'darn' in the text 'darn\\rhello\\x1B[2J'\"\r\n"));
+        // The program starts again and reads the file.
+        m.h.bot.badWords.LoadBadWords();
+        QCOMPARE(m.h.bot.badWords.Bans().bans().size(), std::size_t{1});
+        QCOMPARE(m.h.bot.badWords.Bans().bans()[0].reason,
+                 std::string("matched 'darn' in the text 'darn\rhello\x1b[2J'"));
+        m.h.bot.arrivals.OnPlayerJoin({6, "CrGuy", "4321"});
+        QCOMPARE(m.h.Commands().back(), std::string("clientkick 6"));
+        QCOMPARE(ReadBytes(m.h.Path("bans.txt")), bans);
+    }
+
+    // A name of colour codes alone is no name: the player is known by the name the slot joined
+    // with, and without one is kicked but cannot be banned, which the journal says.
+    void aNameOfColourCodesAloneIsNoName() {
+        BotHarness h;
+        h.bot.badWords.SetClock([] {
+            return std::chrono::system_clock::time_point{
+                std::chrono::sys_days{std::chrono::year{2025} / 6 / 1}};
+        });
+        WriteBytes(h.Path("badwords.txt"), "darn\r\n");
+        h.PrepareFolder({{"chat_swearbot_enabled", "1"},
+                         {"chat_swearbot_banminutes", "30"},
+                         {"chat_startup_msg", "0"}});
+        h.bot.core.StartCore();
+        QVERIFY(h.bot.switches.CoreActive);
+        LogAndTick(h, h.bot,
+                   " 12:00 J;0;2;Bob\n 12:01 say;0;2;^1^2;\x15"
+                   "darn\n"
+                   " 12:02 J;0;3;^3^4\n 12:03 say;0;3;^3^4;\x15"
+                   "darn\n");
+        QCOMPARE(ReadBytes(h.Path("bans.txt")),
+                 std::string("\"2025-06-01 00:30:00 UTC\",\"\",\"bob\","
+                             "\"matched 'darn' in the text 'darn'\"\r\n"));
+        const std::string journal = ReadBytes(h.Path("actions.log"));
+        QVERIFY2(journal.find("\tkicked\t2\tBob\t") != std::string::npos, journal.c_str());
+        QVERIFY2(journal.find("\tkicked\t3\t^3^4\tmatched \"darn\" in the text \"darn\"; offence 1 "
+                              "of 1: kicked, not banned: the player has neither a guid nor a "
+                              "name\n") != std::string::npos,
+                 journal.c_str());
+    }
+
     // bans.txt as an admin may leave it: a line that is no ban is reported and kept, an ended ban
     // is dropped at the start, and a line deleted by hand while the bot is stopped is gone.
     void bansFileAsAnAdminLeavesIt() {
@@ -248,22 +360,37 @@ class TestOffencesAndBans : public QObject {
                    "\"2025-05-31 23:00:00 UTC\",\"ab12\",\"old\",\"swore\"\r\n"
                    "\"2025-02-30 10:00:00 UTC\",\"\",\"x\",\"no such day\"\r\n");
         h.bot.badWords.LoadBadWords();
-        const std::vector<std::string> messages = h.Messages();
-        QCOMPARE(std::vector<std::string>(messages.begin(), messages.begin() + 2),
-                 (std::vector<std::string>{
-                     "-> bans.txt line 2 is no ban and is kept as it is: rude until tomorrow",
-                     "-> bans.txt line 4 is no ban and is kept as it is: \"2025-02-30 10:00:00 "
-                     "UTC\",\"\",\"x\",\"no such day\""}));
+        QCOMPARE(h.Messages().front(),
+                 std::string("-> bans.txt holds 2 lines that are no ban, kept as they are; the "
+                             "first is line 2: rude until tomorrow"));
+        // In their places.
         QCOMPARE(ReadBytes(bans),
-                 std::string("rude until tomorrow\r\n"
-                             "\"2025-02-30 10:00:00 UTC\",\"\",\"x\",\"no such day\"\r\n"
-                             "\"2025-06-01 01:00:00 UTC\",\"\",\"rude\",\"swore\"\r\n"));
+                 std::string("\"2025-06-01 01:00:00 UTC\",\"\",\"rude\",\"swore\"\r\n"
+                             "rude until tomorrow\r\n"
+                             "\"2025-02-30 10:00:00 UTC\",\"\",\"x\",\"no such day\"\r\n"));
         QCOMPARE(h.bot.badWords.Bans().bans().size(), std::size_t{1});
         QCOMPARE(h.bot.badWords.Bans().bans()[0].player.name, std::string("rude"));
 
+        std::size_t mark = h.Mark();
         WriteBytes(bans, "rude until tomorrow\r\n");
         h.bot.badWords.LoadBadWords();
         QVERIFY(h.bot.badWords.Bans().bans().empty());
+        QCOMPARE(h.MessagesSince(mark).front(),
+                 std::string("-> bans.txt line 1 is no ban and is kept as it is: rude until "
+                             "tomorrow"));
+
+        // A big file of lines made by hand is reported once.
+        std::string many;
+        for (int i = 0; i < 20000; ++i) {
+            many += "junk " + std::to_string(i) + "\r\n";
+        }
+        WriteBytes(bans, "\r\n" + many);
+        mark = h.Mark();
+        h.bot.badWords.LoadBadWords();
+        QCOMPARE(h.MessagesSince(mark).front(),
+                 std::string("-> bans.txt holds 20000 lines that are no ban, kept as they are; the "
+                             "first is line 2: junk 0"));
+        QVERIFY(h.MessagesSince(mark).size() < 5);
     }
 };
 

@@ -37,9 +37,10 @@ Prints VariableListEnd(std::size_t count);
 
 // The status table: the map, two heading lines, one line per player (slot, score, ping, name,
 // last-message time, address, qport, rate; the name ends with ^7 and is followed by at least two
-// spaces) and an empty line, so the text ends with two line feeds.
+// spaces) and an empty line, so the text ends with two line feeds. withGuid: a guid column after
+// the ping, as Call of Duty 2 shows it.
 std::string StatusReply(const std::string& map, const std::vector<Player>& players,
-                        std::int64_t nowMs);
+                        std::int64_t nowMs, bool withGuid = false);
 
 // The reply in datagram pieces as the game's engine cuts it. Each print call goes into a buffer of
 // `room` bytes: a call that does not fit what is left sends the buffer first (an empty piece, a
