@@ -14,6 +14,7 @@
 #include "bot/core/SettingKeys.h"
 #include "bot/core/SettingsStore.h"
 #include "bot/core/TextFiles.h"
+#include "bot/core/WebhookPost.h"
 #include "bot/features/ActionRecorder.h"
 #include "bot/features/BadWordFilter.h"
 #include "bot/features/Broadcasts.h"
@@ -263,6 +264,14 @@ void Core::ValidateSettings() {
         display(
             "> Config error - cod_rconpassword holds a blank or a double quote, which game servers "
             "do not accept");
+        p_.switches.FatalError = true;
+    }
+    // The address holds the channel's token: it goes over TLS only, or to this machine.
+    if (!p_.loaded.notify_webhook_url.empty() &&
+        !IsAcceptedWebhookAddress(p_.loaded.notify_webhook_url)) {
+        display(
+            "> Config error - notify_webhook_url must begin with https:// (http:// only to this "
+            "machine: 127.0.0.1, ::1 or localhost)");
         p_.switches.FatalError = true;
     }
     if (!FileExists(p_.loaded.chat_customcommandsfile)) {
