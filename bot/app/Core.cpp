@@ -150,7 +150,9 @@ void Core::StartCore() {
         const std::string message =
             "An error occurred while loading: " + NumberAndDescription(error) + " (" + stage + ")";
         display("> " + message);
-        p_.actions.RecordCore(ActionKind::CoreStartFailed, message, true);
+        // The sentence the status log gave for the cause says more than an error's number.
+        p_.actions.RecordCore(ActionKind::CoreStartFailed,
+                              error.cause().empty() ? message : error.cause(), true);
         p_.switches.FatalError = true;
         if (!pagesFilled && (settingsRead || !p_.settings.entries().empty()) &&
             !KeepEditedPages()) {
@@ -227,22 +229,23 @@ void Core::ExplainLoadError(const BotError& error, const std::string& stage) {
     }
 }
 
-void Core::CannotContinue() {
+void Core::CannotContinue(const std::string& cause) {
     display("> Quorvane cannot continue because a previous error occurred");
-    p_.actions.RecordCore(ActionKind::CoreStartFailed,
-                          "cannot continue because a previous error occurred", true);
+    p_.actions.RecordCore(ActionKind::CoreStartFailed, cause, true);
     p_.frontend.SetApplyEnabled(true);
     p_.restarts.Failed();
 }
 
 void Core::NoAnswerFromServer() {
-    display("> The game server at " + p_.loaded.cod_serverip + " port " +
-            std::to_string(p_.loaded.cod_serverport) +
-            " did not answer: check cod_serverip and cod_serverport in settings.txt, and that "
-            "the game server runs");
+    const std::string sentence =
+        "The game server at " + p_.loaded.cod_serverip + " port " +
+        std::to_string(p_.loaded.cod_serverport) +
+        " did not answer: check cod_serverip and cod_serverport in settings.txt, and that the "
+        "game server runs";
+    display("> " + sentence);
     p_.masterTimer.SetEnabled(false);
     p_.switches.FatalError = true;
-    CannotContinue();
+    CannotContinue(sentence);
 }
 
 void Core::ValidateSettings() {
