@@ -14,6 +14,7 @@
 #include "bot/core/SettingKeys.h"
 #include "bot/core/SettingsStore.h"
 #include "bot/core/TextFiles.h"
+#include "bot/core/WebhookPost.h"
 #include "bot/features/ActionRecorder.h"
 #include "bot/features/AdminCommands.h"
 #include "bot/features/BadWordFilter.h"
@@ -151,7 +152,9 @@ void Core::StartCore() {
         const std::string message =
             "An error occurred while loading: " + NumberAndDescription(error) + " (" + stage + ")";
         display("> " + message);
-        p_.actions.RecordCore(ActionKind::CoreStartFailed, message, true);
+        // The sentence the status log gave for the cause says more than an error's number.
+        p_.actions.RecordCore(ActionKind::CoreStartFailed,
+                              error.cause().empty() ? message : error.cause(), true);
         p_.switches.FatalError = true;
         if (!pagesFilled && (settingsRead || !p_.settings.entries().empty()) &&
             !KeepEditedPages()) {
@@ -232,22 +235,23 @@ void Core::ExplainLoadError(const BotError& error, const std::string& stage) {
     }
 }
 
-void Core::CannotContinue() {
+void Core::CannotContinue(const std::string& cause) {
     display("> Quorvane cannot continue because a previous error occurred");
-    p_.actions.RecordCore(ActionKind::CoreStartFailed,
-                          "cannot continue because a previous error occurred", true);
+    p_.actions.RecordCore(ActionKind::CoreStartFailed, cause, true);
     p_.frontend.SetApplyEnabled(true);
     p_.restarts.Failed();
 }
 
 void Core::NoAnswerFromServer() {
-    display("> The game server at " + p_.loaded.cod_serverip + " port " +
-            std::to_string(p_.loaded.cod_serverport) +
-            " did not answer: check cod_serverip and cod_serverport in settings.txt, and that "
-            "the game server runs");
+    const std::string sentence =
+        "The game server at " + p_.loaded.cod_serverip + " port " +
+        std::to_string(p_.loaded.cod_serverport) +
+        " did not answer: check cod_serverip and cod_serverport in settings.txt, and that the "
+        "game server runs";
+    display("> " + sentence);
     p_.masterTimer.SetEnabled(false);
     p_.switches.FatalError = true;
-    CannotContinue();
+    CannotContinue(sentence);
 }
 
 void Core::ValidateSettings() {
@@ -269,6 +273,14 @@ void Core::ValidateSettings() {
         display(
             "> Config error - cod_rconpassword holds a blank or a double quote, which game servers "
             "do not accept");
+        p_.switches.FatalError = true;
+    }
+    // The address holds the channel's token: it goes over TLS only, or to this machine.
+    if (!p_.loaded.notify_webhook_url.empty() &&
+        !IsAcceptedWebhookAddress(p_.loaded.notify_webhook_url)) {
+        display(
+            "> Config error - notify_webhook_url must begin with https:// (http:// only to this "
+            "machine: 127.0.0.1, ::1 or localhost)");
         p_.switches.FatalError = true;
     }
     if (!FileExists(p_.loaded.chat_customcommandsfile)) {

@@ -86,7 +86,9 @@ class Core {
     // changed and not applied as they are: filling or resetting them would lose the changes.
     bool KeepEditedPages() const;
     // Ends a start that found FatalError set.
-    void CannotContinue();
+    // cause: why, for the journal and the notification; by default that an error came before.
+    void CannotContinue(
+        const std::string& cause = "cannot continue because a previous error occurred");
     // Ends a start whose queries the server answered none of.
     void NoAnswerFromServer();
 

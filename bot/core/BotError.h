@@ -38,6 +38,16 @@ class BotError : public std::runtime_error {
         return error;
     }
 
+    // The sentence the status log already gave for what caused the error (a server that refused
+    // the request), for records that say why in words rather than by number: the action journal
+    // and notifications. Empty when there is none.
+    const std::string& cause() const { return cause_; }
+    BotError WithCause(std::string cause) const {
+        BotError error = *this;
+        error.cause_ = std::move(cause);
+        return error;
+    }
+
     static BotError FileNotFound() { return {kErrFileNotFound, "File not found"}; }
     static BotError PathFileAccess() { return {kErrPathFileAccess, "Path/File access error"}; }
     static BotError InputPastEnd() { return {kErrInputPastEnd, "Input past end of file"}; }
@@ -59,6 +69,7 @@ class BotError : public std::runtime_error {
   private:
     int number_;
     std::string hint_;
+    std::string cause_;
 };
 
 // The error being handled, as a BotError: inside a catch block, any other exception becomes

@@ -26,6 +26,7 @@ void WebhookNotifier::SetAddress(std::string address) {
         failures_ = 0;
         nextAttempt_ = {};
     }
+    misconfigured_ = false;
     address_ = std::move(address);
     if (address_.empty()) {
         queue_.clear();
@@ -46,7 +47,7 @@ void WebhookNotifier::Notify(std::string text) {
     bool overflowed = false;
     {
         std::lock_guard lock(mutex_);
-        if (address_.empty()) {
+        if (address_.empty() || misconfigured_) {
             return;
         }
         queue_.push_back({++lastNumber_, std::move(text)});
@@ -85,7 +86,7 @@ void WebhookNotifier::Run() {
         while (!recentPosts_.empty() && recentPosts_.front() <= now - limits_.window) {
             recentPosts_.pop_front();
         }
-        if (queue_.empty() || address_.empty()) {
+        if (queue_.empty() || address_.empty() || misconfigured_) {
             overflowSaid_ = false;
             wake_.wait(lock);
             continue;
@@ -100,9 +101,10 @@ void WebhookNotifier::Run() {
         }
         const Message message = queue_.front();
         const std::string address = address_;
+        const auto timeout = limits_.postTimeout;
         recentPosts_.push_back(now);
         lock.unlock();
-        const WebhookResult result = post.Send(address, WebhookJson(message.text));
+        const WebhookResult result = post.Send(address, WebhookJson(message.text), timeout);
         lock.lock();
         const auto done = [this, &message] {
             // The message may have been dropped for a newer one meanwhile.
@@ -120,9 +122,16 @@ void WebhookNotifier::Run() {
                 done();
                 Report(result.problem + "; the message is dropped", Clock::now());
                 break;
+            case WebhookResult::Outcome::Misconfigured:
+                misconfigured_ = true;
+                queue_.clear();
+                reportedOnce_ = false;
+                Report(result.problem, Clock::now());
+                break;
             case WebhookResult::Outcome::RetryLater:
                 if (result.retryAfter.count() > 0) {
-                    nextAttempt_ = Clock::now() + result.retryAfter;
+                    nextAttempt_ = Clock::now() + std::min<Clock::duration>(
+                                                      result.retryAfter, limits_.longestRetryAfter);
                 } else {
                     ++failures_;
                     const int doublings = std::min(failures_ - 1, 16);

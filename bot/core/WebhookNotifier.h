@@ -2,8 +2,9 @@
 // Notifications to a chat channel: each message is queued and posted to the channel's webhook by
 // a thread of its own, so a tick never waits for a host that is slow or down. At most 100 wait
 // (the oldest go beyond that), at most 30 posts go out a minute, a host's request to wait is
-// honoured, and a host that fails is tried again after a pause that grows. Failures are reported
-// at most once a minute, naming the host only.
+// honoured (up to an hour), and a host that fails is tried again after a pause that grows.
+// Failures are reported at most once a minute, naming the host only. An address the host
+// redirects is wrong: said once, and nothing more is posted until the address is set again.
 
 #include <QObject>
 #include <atomic>
@@ -27,7 +28,8 @@ class WebhookNotifier {
     WebhookNotifier(const WebhookNotifier&) = delete;
     WebhookNotifier& operator=(const WebhookNotifier&) = delete;
 
-    // The webhook's address; empty switches notifications off and forgets what waits.
+    // The webhook's address; empty switches notifications off and forgets what waits. Set at each
+    // start, which also gives an address found wrong another try.
     void SetAddress(std::string address);
 
     // Queues one message (UTF-8) and returns at once.
@@ -43,6 +45,9 @@ class WebhookNotifier {
         std::chrono::milliseconds firstRetryPause{2000};
         std::chrono::milliseconds longestRetryPause{300000};
         std::chrono::milliseconds reportInterval{60000};
+        std::chrono::milliseconds longestRetryAfter{3600000};
+        // A chat service answers in well under a second; one that takes longer is tried again.
+        std::chrono::milliseconds postTimeout{30000};
     };
     void SetLimitsForTests(const Limits& limits);
 
@@ -71,6 +76,8 @@ class WebhookNotifier {
     std::deque<Clock::time_point> recentPosts_;
     Clock::time_point nextAttempt_{};
     int failures_ = 0;
+    // The address was found wrong: nothing is posted until SetAddress.
+    bool misconfigured_ = false;
     bool reportedOnce_ = false;
     Clock::time_point lastReport_{};
 

@@ -5,10 +5,16 @@
 #include "bot/core/CodePage.h"
 #include "bot/core/LoadedSettings.h"
 #include "bot/core/ServerInfoCache.h"
+#include "bot/core/WebhookPost.h"
+#include "bot/features/PlayerIdentity.h"
 #include "bot/rcon/MessageVariables.h"
 
 namespace quorvane {
 namespace {
+
+constexpr auto kPlayerPostSpacing = std::chrono::minutes(1);
+// Posts held back for a player who has been quiet this long are forgotten.
+constexpr auto kPlayerPostMemory = std::chrono::hours(1);
 
 bool IsKick(ActionKind kind) {
     return kind == ActionKind::Kicked || kind == ActionKind::KickedThroughPunkBuster ||
@@ -30,7 +36,10 @@ ActionRecorder::ActionRecorder(std::string journalPath,
 
 void ActionRecorder::Configure(const LoadedSettings& loaded) {
     journal_.SetEnabled(loaded.journal_enabled);
-    notifier_.SetAddress(loaded.notify_webhook_url);
+    // An address the start refuses is never posted to, not even to tell of that failed start.
+    notifier_.SetAddress(IsAcceptedWebhookAddress(loaded.notify_webhook_url)
+                             ? loaded.notify_webhook_url
+                             : std::string());
     notifyWarnings_ = loaded.notify_warnings;
     serverAddress_ = loaded.cod_serverip + ":" + std::to_string(loaded.cod_serverport);
 }
@@ -63,8 +72,8 @@ void ActionRecorder::Record(const PlayerAction& action) {
         display_("Kicked " + shown);
     }
     if (IsKick(action.kind) || (action.kind == ActionKind::Warned && notifyWarnings_)) {
-        Notify(std::string(ActionKindText(action.kind)) + " " + Utf8(shown) + ", " +
-               Utf8(action.why));
+        NotifyAbout(action.player, std::string(ActionKindText(action.kind)) + " " + Utf8(shown) +
+                                       ", " + Utf8(action.why));
     }
 }
 
@@ -79,6 +88,29 @@ void ActionRecorder::RecordAdmin(const AdminAction& action) {
         (action.kind == ActionKind::Reported ? "Report by " : "Admin ") + by + ": " + action.what;
     display_(told);
     Notify(Utf8(told));
+}
+
+void ActionRecorder::NotifyAbout(const PlayerRef& player, const std::string& what) {
+    const Clock::time_point now = clock_();
+    std::erase_if(playerPosts_, [now](const auto& entry) {
+        const PlayerPosts& posts = entry.second;
+        return now - posts.last >= kPlayerPostMemory ||
+               (posts.heldBack == 0 && now - posts.last >= kPlayerPostSpacing);
+    });
+    const PlayerIdentity identity = PlayerIdentity::Of(player, codePage_);
+    const std::string key =
+        identity.Unknown() ? "slot " + std::to_string(player.slot) : identity.Key();
+    const auto [it, first] = playerPosts_.try_emplace(key, PlayerPosts{now, 0});
+    PlayerPosts& posts = it->second;
+    if (!first && now - posts.last < kPlayerPostSpacing) {
+        ++posts.heldBack;
+        return;
+    }
+    const int heldBack = posts.heldBack;
+    posts = {now, 0};
+    Notify(heldBack == 0 ? what
+                         : what + " (and " + std::to_string(heldBack) +
+                               " more about this player since the last message)");
 }
 
 void ActionRecorder::RecordCore(ActionKind kind, const std::string& reason, bool notify) {

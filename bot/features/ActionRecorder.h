@@ -3,7 +3,9 @@
 // chat channel's webhook for kicks, failed starts, stops by an error and (when asked) warnings.
 // Texts come in the server's code page and leave in UTF-8.
 
+#include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "bot/core/ActionJournal.h"
@@ -70,11 +72,24 @@ class ActionRecorder {
     ActionJournal& journal() { return journal_; }
     WebhookNotifier& notifier() { return notifier_; }
 
+    using Clock = std::chrono::steady_clock;
+    // Where the time of posts about players comes from; the steady clock unless a test sets it.
+    void SetClock(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
+
   private:
     std::string Utf8(const std::string& bytes) const;
     // "Quorvane on SERVER", the server as its name or, before the first start, its address.
     std::string Who() const;
     void Notify(const std::string& what);
+    // Posts what befell a player, at most once a minute per player: one player's run of offences
+    // must not fill the channel. Those held back are counted in the player's next post.
+    void NotifyAbout(const PlayerRef& player, const std::string& what);
+
+    // The last post about one player, and the posts held back since.
+    struct PlayerPosts {
+        Clock::time_point last;
+        int heldBack = 0;
+    };
 
     std::function<void(const StatusText&)> display_;
     const CodePage& codePage_;
@@ -83,6 +98,8 @@ class ActionRecorder {
     WebhookNotifier notifier_;
     bool notifyWarnings_ = false;
     std::string serverAddress_;
+    std::function<Clock::time_point()> clock_ = [] { return Clock::now(); };
+    std::map<std::string, PlayerPosts> playerPosts_;
 };
 
 }  // namespace quorvane

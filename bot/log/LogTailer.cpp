@@ -37,6 +37,7 @@ bool LogTailer::IsRemote() const {
 RemoteLog& LogTailer::Remote() {
     if (!remote_) {
         remote_ = std::make_unique<RemoteLog>(display_);
+        remote_->OnAnswerReady = onRemoteAnswer_;
         remote_->SetFiles(programFolder_ + "sftp_known_hosts", programFolder_ + "sftp_key");
     }
     return *remote_;
@@ -104,7 +105,7 @@ std::string LogTailer::ReadFile(std::int64_t offset, std::int64_t length) {
 
 bool LogTailer::NewLogEvent() {
     if (IsRemote()) {
-        return RemoteLogEvent();
+        return RemoteLogEvent(true);
     }
     previousSize_ = currentSize_;
     // Size and identity from one look at the file: an idle poll costs one question.
@@ -134,9 +135,20 @@ bool LogTailer::NewLogEvent() {
     return false;
 }
 
-bool LogTailer::RemoteLogEvent() {
+bool LogTailer::RemoteAnswerEvent() {
+    return IsRemote() && remote_ && RemoteLogEvent(false);
+}
+
+void LogTailer::SetOnRemoteAnswer(std::function<void()> onAnswer) {
+    onRemoteAnswer_ = std::move(onAnswer);
+    if (remote_) {
+        remote_->OnAnswerReady = onRemoteAnswer_;
+    }
+}
+
+bool LogTailer::RemoteLogEvent(bool poll) {
     previousSize_ = currentSize_;
-    std::optional<RemoteLog::Chunk> chunk = Remote().Poll();
+    std::optional<RemoteLog::Chunk> chunk = poll ? Remote().Poll() : Remote().TakeAnswer();
     if (!chunk) {
         return false;
     }

@@ -47,6 +47,13 @@ class LogTailer {
     // was replaced by another file (log rotation) and holds new bytes from its start.
     bool NewLogEvent();
 
+    // A remote log: takes up the answer that came for the last poll's request, as NewLogEvent
+    // does but without sending another. False for a file here.
+    bool RemoteAnswerEvent();
+
+    // Called when a remote log's answer has come (RemoteLog::OnAnswerReady).
+    void SetOnRemoteAnswer(std::function<void()> onAnswer);
+
     // Reads what NewLogEvent found and returns the whole lines of it, each ending in its LF. A line
     // the server has only partly written is kept and put in front of the next read, so every line
     // is handed on once and whole.
@@ -67,7 +74,8 @@ class LogTailer {
   private:
     bool IsRemote() const;
     RemoteLog& Remote();
-    bool RemoteLogEvent();
+    // Takes up a remote chunk: polled (a request goes out) or only the answer already come.
+    bool RemoteLogEvent(bool poll);
     // The log file's size and identity; after a failure (reported as GetFileSize's, FatalError
     // set) size 0 and no identity.
     FileStatus MeasureFile();
@@ -94,6 +102,7 @@ class LogTailer {
     FileIdentity identity_;
     std::string programFolder_;
     std::unique_ptr<RemoteLog> remote_;
+    std::function<void()> onRemoteAnswer_;
     // The last bytes read of a file here, ending at readFrom_.
     std::string tail_;
     // What the last remote poll fetched, for ReadNewLines.

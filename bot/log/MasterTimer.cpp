@@ -21,6 +21,7 @@ MasterTimer::MasterTimer(std::function<void(const std::string&)> display, CoreSw
     // The interval is in whole milliseconds; a coarse timer could stretch a 2 s poll by 5 %.
     timMain_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timMain_, &QTimer::timeout, [this] { Tick(); });
+    tailer_.SetOnRemoteAnswer([this] { OnRemoteAnswer(); });
 }
 
 void MasterTimer::SetEnabled(bool enabled) {
@@ -45,26 +46,9 @@ void MasterTimer::Tick() {
         return;
     }
     const char* stage = "1";
+    handling_ = true;
     try {
-        // Lines read ahead since the last tick come before anything read now.
-        std::string lines = std::exchange(readAhead_, std::string());
-        const bool grew = tailer_.NewLogEvent();
-        if (grew) {
-            stage = "1-1";
-            const std::string read = tailer_.ReadNewLines();
-            parser_.FollowAhead(read);
-            lines += read;
-        }
-        stage = "1-2";
-        // Handling a line may read further ahead; those lines follow, in order, at this tick.
-        while (!lines.empty() && !switches_.FatalError) {
-            parser_.ParseLine(lines);
-            lines = std::exchange(readAhead_, std::string());
-        }
-        if (AfterLogPoll) {
-            stage = "1-3";
-            AfterLogPoll(grew);
-        }
+        HandleLog(tailer_.NewLogEvent(), stage);
         stage = "2";
         if (loaded_.chat_ads_enabled) {
             const double threshold = (static_cast<double>(loaded_.chat_ads_interval) * 1000.0) /
@@ -79,10 +63,59 @@ void MasterTimer::Tick() {
                 ++broadcastTicks_;
             }
         }
+        if (std::exchange(answerWaiting_, false)) {
+            stage = "1";
+            HandleLog(tailer_.RemoteAnswerEvent(), stage);
+        }
     } catch (...) {
         display_("> Master timer caught an error: " + NumberAndDescription(CurrentError()) + " (" +
                  stage + ")");
     }
+    handling_ = false;
+}
+
+void MasterTimer::HandleLog(bool grew, const char*& stage) {
+    // Lines read ahead since the last tick come before anything read now.
+    std::string lines = std::exchange(readAhead_, std::string());
+    if (grew) {
+        stage = "1-1";
+        const std::string read = tailer_.ReadNewLines();
+        parser_.FollowAhead(read);
+        lines += read;
+    }
+    stage = "1-2";
+    // Handling a line may read further ahead; those lines follow, in order, now.
+    while (!lines.empty() && !switches_.FatalError) {
+        parser_.ParseLine(lines);
+        lines = std::exchange(readAhead_, std::string());
+    }
+    if (AfterLogPoll) {
+        stage = "1-3";
+        AfterLogPoll(grew);
+    }
+}
+
+void MasterTimer::OnRemoteAnswer() {
+    if (handling_) {
+        answerWaiting_ = true;
+        return;
+    }
+    // A timer that is off reads no log; a fatal error is the next tick's to report.
+    if (!timMain_.isActive() || switches_.FatalError) {
+        return;
+    }
+    const char* stage = "1";
+    handling_ = true;
+    try {
+        HandleLog(tailer_.RemoteAnswerEvent(), stage);
+        if (std::exchange(answerWaiting_, false)) {
+            HandleLog(tailer_.RemoteAnswerEvent(), stage);
+        }
+    } catch (...) {
+        display_("> Master timer caught an error: " + NumberAndDescription(CurrentError()) + " (" +
+                 stage + ")");
+    }
+    handling_ = false;
 }
 
 void MasterTimer::ReadAhead() {

@@ -49,6 +49,13 @@ class MasterTimer {
     std::function<void(bool grew)> AfterLogPoll;
 
   private:
+    // Hands what the log poll found (grew) to the parser, with what was read ahead before it.
+    void HandleLog(bool grew, const char*& stage);
+    // The answer of a remote log's request has come: its lines are handled now, unless a tick or
+    // another answer is being handled (the wait of an rcon exchange lets events in), in which
+    // case they follow when that is done.
+    void OnRemoteAnswer();
+
     std::function<void(const std::string&)> display_;
     CoreSwitches& switches_;
     const LoadedSettings& loaded_;
@@ -58,6 +65,9 @@ class MasterTimer {
     std::int32_t broadcastTicks_ = 0;
     // Whole lines read by ReadAhead and not handled yet, in log order.
     std::string readAhead_;
+    // A tick or a remote answer is being handled; an answer that comes meanwhile waits for it.
+    bool handling_ = false;
+    bool answerWaiting_ = false;
 };
 
 }  // namespace quorvane

@@ -103,20 +103,24 @@ void RemoteLog::Start(const std::string& address) {
 }
 
 std::optional<RemoteLog::Chunk> RemoteLog::Poll() {
-    std::optional<Chunk> chunk;
-    if (pendingId_ != 0) {
-        if (!answer_) {
-            return std::nullopt;
-        }
-        RemoteAnswer answer = std::move(*answer_);
-        answer_.reset();
-        pendingId_ = 0;
-        chunk = TakeUp(std::move(answer));
+    if (Busy()) {
+        return std::nullopt;
     }
+    std::optional<Chunk> chunk = TakeAnswer();
     if (!stopped_ && Clock::now() >= nextAttempt_) {
         Submit(positioned_ ? RemoteRequest::Kind::Read : RemoteRequest::Kind::Start);
     }
     return chunk;
+}
+
+std::optional<RemoteLog::Chunk> RemoteLog::TakeAnswer() {
+    if (pendingId_ == 0 || !answer_) {
+        return std::nullopt;
+    }
+    RemoteAnswer answer = std::move(*answer_);
+    answer_.reset();
+    pendingId_ = 0;
+    return TakeUp(std::move(answer));
 }
 
 std::optional<RemoteLog::Chunk> RemoteLog::TakeUp(RemoteAnswer answer) {
@@ -217,6 +221,8 @@ void RemoteLog::OnAnswer(RemoteAnswer answer) {
     answer_ = std::move(answer);
     if (waiting_ != nullptr) {
         waiting_->quit();
+    } else if (OnAnswerReady) {
+        OnAnswerReady();
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // A game server's log on another machine, followed from the user-interface thread. The transfers
-// run one at a time on a thread of their own; each poll takes up the answer of the previous
-// transfer and sends the next request, so a slow or dead host never holds up the window, the rcon
-// exchanges or the bot's logic, which all stay on the one thread. A failure is reported once, the
-// host is tried again after a pause that grows to a minute, and the next good reads fetch
+// run one at a time on a thread of their own; each poll sends a request, and its answer is taken
+// up as soon as it comes (OnAnswerReady), so a slow or dead host never holds up the window, the
+// rcon exchanges or the bot's logic, which all stay on the one thread. A failure is reported once,
+// the host is tried again after a pause that grows to a minute, and the next good reads fetch
 // everything from the last offset, a few MiB at a time, so no line is lost.
 
 #include <QObject>
@@ -54,9 +54,16 @@ class RemoteLog {
         std::string bytes;
     };
 
-    // One poll: takes up the previous transfer's answer when it has come, then sends the next
-    // request unless the pause after a failure still runs. Nothing while a transfer runs.
+    // One poll: takes up an answer not taken up yet, then sends the next request unless the
+    // pause after a failure still runs. Nothing while a transfer runs.
     std::optional<Chunk> Poll();
+
+    // Takes up the answer of the request sent last, when it has come; sends nothing.
+    std::optional<Chunk> TakeAnswer();
+
+    // Called on the user-interface thread when the answer of a poll's request has come, so its
+    // lines are handled then rather than at the next poll.
+    std::function<void()> OnAnswerReady;
 
     // A transfer is running and its answer has not come yet.
     bool Busy() const { return pendingId_ != 0 && !answer_; }

@@ -27,22 +27,26 @@ bool StartsWith(const std::string& text, const char* prefix) {
 RconGateway::RconGateway(Frontend& frontend, CoreSwitches& switches, const LoadedSettings& loaded)
     : frontend_(frontend), switches_(switches), loaded_(loaded) {}
 
-void RconGateway::ExplainControlFailure(const std::string& reply) {
+std::string RconGateway::ExplainControlFailure(const std::string& reply) {
+    std::string sentence;
     if (reply == "RCON_BADPASS") {
-        frontend_.display(loaded_.cod_rconpassword.empty()
-                              ? "> No rcon password is set: add the server's rcon password to "
-                                "settings.txt as cod_rconpassword"
-                              : "> The game server rejected the rcon password: check "
-                                "cod_rconpassword in settings.txt");
+        sentence = loaded_.cod_rconpassword.empty()
+                       ? "No rcon password is set: add the server's rcon password to "
+                         "settings.txt as cod_rconpassword"
+                       : "The game server rejected the rcon password: check cod_rconpassword in "
+                         "settings.txt";
     } else if (reply == "RCON_NOPASS") {
-        frontend_.display(
-            "> The game server has no rcon password set: set rcon_password in its config");
+        sentence = "The game server has no rcon password set: set rcon_password in its config";
     } else if (reply == "RCON_ERROR") {
-        frontend_.display("> The rcon request to " + loaded_.cod_serverip + " port " +
-                          std::to_string(loaded_.cod_serverport) +
-                          " could not be sent or was refused: check cod_serverip and "
-                          "cod_serverport in settings.txt, and that the game server runs");
+        sentence = "The rcon request to " + loaded_.cod_serverip + " port " +
+                   std::to_string(loaded_.cod_serverport) +
+                   " could not be sent or was refused: check cod_serverip and cod_serverport in "
+                   "settings.txt, and that the game server runs";
     }
+    if (!sentence.empty()) {
+        frontend_.display("> " + sentence);
+    }
+    return sentence;
 }
 
 std::string RconGateway::RconExec(const std::string& password, const std::string& command,
@@ -108,8 +112,12 @@ std::optional<std::string> RconGateway::QueryVariable(const std::string& command
             return std::nullopt;
         }
         if (reply != "NO_RESPONSE") {
-            ExplainControlFailure(reply);
-            return ReplyValue(reply);
+            const std::string cause = ExplainControlFailure(reply);
+            try {
+                return ReplyValue(reply);
+            } catch (const BotError& error) {
+                throw error.WithCause(cause);
+            }
         }
         frontend_.display("> Warning: No rcon response recieved");
         if (retried) {

@@ -49,8 +49,9 @@ class RconGateway {
 
   private:
     // The control's own failure words hold no value; an admin reads what to fix before the error
-    // that follows.
-    void ExplainControlFailure(const std::string& reply);
+    // that follows. The sentence shown (without its "> "), or empty for a reply that is no such
+    // failure.
+    std::string ExplainControlFailure(const std::string& reply);
 
     Frontend& frontend_;
     CoreSwitches& switches_;

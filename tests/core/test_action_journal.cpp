@@ -77,7 +77,7 @@ class TestActionJournal : public QObject {
             << QByteArray("!say\\n\r\nx")
             << QByteArray("answered a command\t0\ta\\tb\t!say\\\\n\\r\\nx");
         QTest::newRow("control bytes from a player are shown as \\xNN")
-            << int(ActionKind::Warned) << 1 << QByteArray("\x1b[2J\x07" "Bob")
+            << int(ActionKind::Warned) << 1 << QByteArray("\x1b[2J\aBob")
             << QByteArray("x\x7f\x01y") << QByteArray("warned\t1\t\\x1B[2J\\x07Bob\tx\\x7F\\x01y");
         QTest::newRow("a core event has no slot and no name")
             << int(ActionKind::CoreStartFailed) << -1 << QByteArray() << QByteArray("no settings")

@@ -55,7 +55,7 @@ class TestCoreStart : public QObject {
     }
 
     // What goes wrong on a first run ends the start with the out-of-range error of the reply that
-    // holds no value; the line before it says what to fix.
+    // holds no value; the line before it says what to fix, and the journal says it too.
     void firstRunErrorsSayWhatToFix_data() {
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("closedPort");
@@ -94,6 +94,10 @@ class TestCoreStart : public QObject {
                            "> An error occurred while loading: 9 Subscript out of range (0-2)",
                            "> Starting again in 10 s"}));
         QVERIFY(!h.bot.switches.CoreActive);
+        const std::string journal = ReadBytes(h.Path("actions.log"));
+        QVERIFY2(journal.ends_with("\tcore start failed\t\t\t" +
+                                   cause.arg(port).toStdString().substr(2) + "\n"),
+                 journal.c_str());
     }
 
     // A password the server would cut at its first blank is said to be unusable, and never sent.
@@ -340,6 +344,11 @@ class TestCoreStart : public QObject {
                            "> Starting again in 10 s"}));
         QVERIFY(!h.bot.switches.CoreActive);
         QVERIFY(!h.bot.masterTimer.Enabled());
+        QVERIFY(ReadBytes(h.Path("actions.log"))
+                    .ends_with("\tcore start failed\t\t\tThe game server at 127.0.0.1 port " +
+                               std::to_string(silent.port()) +
+                               " did not answer: check cod_serverip and cod_serverport in "
+                               "settings.txt, and that the game server runs\n"));
         QVERIFY(std::none_of(messages.begin(), messages.end(), [](const std::string& m) {
             return m.starts_with("Quorvane core v");
         }));

@@ -131,8 +131,9 @@ void HttpLogServer::Serve(Client& client) {
     }
 }
 
-void HttpLogServer::QueuePostAnswer(const QByteArray& status, const QByteArray& headers) {
-    postAnswers_.append({status, headers});
+void HttpLogServer::QueuePostAnswer(const QByteArray& status, const QByteArray& headers,
+                                    qint64 announcedBody) {
+    postAnswers_.append({status, headers, announcedBody});
 }
 
 QList<QByteArray> HttpLogServer::DeliveredBodies() const {
@@ -146,11 +147,10 @@ QList<QByteArray> HttpLogServer::DeliveredBodies() const {
 }
 
 QByteArray HttpLogServer::AnswerPost(const QByteArray& path, const QByteArray& body) {
-    const auto [status, headers] = postAnswers_.isEmpty()
-                                       ? std::pair<QByteArray, QByteArray>("204 No Content", {})
-                                       : postAnswers_.takeFirst();
-    posts_.append({path, body, status.left(3).toInt(), std::chrono::system_clock::now()});
-    return Response(status, headers, {}, 0);
+    const PostAnswer answer =
+        postAnswers_.isEmpty() ? PostAnswer{"204 No Content", {}, 0} : postAnswers_.takeFirst();
+    posts_.append({path, body, answer.status.left(3).toInt(), std::chrono::system_clock::now()});
+    return Response(answer.status, answer.headers, {}, answer.announcedBody);
 }
 
 void HttpLogServer::Stream(Client& client) {

@@ -60,7 +60,9 @@ class HttpLogServer {
         std::chrono::system_clock::time_point at;  // when its request had arrived whole
     };
     // Each POST takes the first of these answers ("429 Too Many Requests", headers), then 204.
-    void QueuePostAnswer(const QByteArray& status, const QByteArray& headers = {});
+    // announcedBody: the length of a body the answer announces and never sends.
+    void QueuePostAnswer(const QByteArray& status, const QByteArray& headers = {},
+                         qint64 announcedBody = 0);
     // Every answer leaves this many milliseconds after its request arrived.
     void SetAnswerDelay(int milliseconds) { answerDelayMs_ = milliseconds; }
     const QList<Post>& posts() const { return posts_; }
@@ -98,7 +100,12 @@ class HttpLogServer {
     int connections_ = 0;
     int requests_ = 0;
     int answerDelayMs_ = 0;
-    QList<std::pair<QByteArray, QByteArray>> postAnswers_;
+    struct PostAnswer {
+        QByteArray status;
+        QByteArray headers;
+        qint64 announcedBody = 0;
+    };
+    QList<PostAnswer> postAnswers_;
     QList<Post> posts_;
 };
 

@@ -9,7 +9,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "bot/core/CodePage.h"
+#include "bot/core/LoadedSettings.h"
+#include "bot/core/ServerInfoCache.h"
 #include "bot/core/WebhookPost.h"
+#include "bot/features/ActionRecorder.h"
 #include "tests/remote/HttpLogServer.h"
 #include "tests/sim/SimBot.h"
 
@@ -76,6 +80,15 @@ QList<QByteArray> Distinct(const QList<QByteArray>& bodies) {
         }
     }
     return distinct;
+}
+
+// The receiver's posts as text.
+QList<QByteArray> PostBodies(const HttpLogServer& receiver) {
+    QList<QByteArray> bodies;
+    for (const HttpLogServer::Post& post : receiver.posts()) {
+        bodies << post.body;
+    }
+    return bodies;
 }
 
 bool AnyHolds(const std::vector<std::string>& texts, const std::string& part) {
@@ -225,6 +238,167 @@ class TestNotifications : public QObject {
                             "> Notifications: more than 100 are waiting for the chat service; the "
                             "oldest are dropped"),
                  1);
+    }
+
+    // Names and chat lines are the players': they ping nobody and hide no link, and one player's
+    // run of warnings makes one post a minute, the rest counted in the next.
+    void playersTextPingsNobodyAndFloodsNothing() {
+        HttpLogServer receiver;
+        QTemporaryDir served;
+        QVERIFY(receiver.Start(served.path()));
+        QTemporaryDir folder;
+        CodePage codePage = CodePage::Default();
+        ServerInfoCache serverInfo;
+        serverInfo.ServerHostName = "Srv";
+        std::vector<std::string> messages;
+        ActionRecorder recorder(
+            folder.filePath(QStringLiteral("actions.log")).toStdString(),
+            [&messages](const StatusText& msg) { messages.push_back(msg.bytes()); }, codePage,
+            serverInfo);
+        LoadedSettings loaded;
+        loaded.notify_webhook_url = WebhookAddress(receiver.port());
+        loaded.notify_warnings = true;
+        recorder.Configure(loaded);
+        auto now = ActionRecorder::Clock::now();
+        recorder.SetClock([&now] { return now; });
+        const std::string why =
+            "matched \"darn\" in the text \"[click](http://x.example) <@&1> <#2>\"";
+        for (int i = 0; i < 5; ++i) {
+            recorder.Record({ActionKind::Warned, {3, "@everyone", "77"}, "darn", why});
+            now += 10s;
+        }
+        recorder.Record({ActionKind::Warned, {4, "@here"}, "darn", why});
+        now += 20s;
+        recorder.Record({ActionKind::Warned, {5, "Bob", "77"}, "darn", why});
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.posts().size(), 3, 5000);
+        const QByteArray zws = "\xE2\x80\x8B";
+        const QByteArray inert = "matched \\\"darn\\\" in the text \\\"[click]" + zws +
+                                 "(http://x.example) <@" + zws + "&1> <" + zws + "#2>\\\"";
+        const QList<QByteArray> bodies = PostBodies(receiver);
+        QVERIFY2(bodies[0].startsWith("{\"content\": \"Quorvane on Srv: warned @" + zws +
+                                      "everyone (slot 3) for \\\"darn\\\", " + inert + " at "),
+                 bodies[0].constData());
+        QVERIFY(bodies[0].endsWith("\", \"allowed_mentions\": {\"parse\": []}}"));
+        QVERIFY2(bodies[1].contains("warned @" + zws + "here (slot 4)"), bodies[1].constData());
+        // The same guid is the same player, a minute after the first post: the four held back
+        // are counted.
+        QVERIFY2(bodies[2].contains("warned Bob (slot 5) for \\\"darn\\\", " + inert +
+                                    " (and 4 more about this player since the last message) at "),
+                 bodies[2].constData());
+        QVERIFY(!bodies[0].contains("(and "));
+    }
+
+    // The webhook's token goes over TLS, or only to this machine: any other address is a
+    // configuration error at the start, naming the key, and nothing is posted to it.
+    void addressesOtherThanHttpsAreRefusedAtTheStart_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("no scheme") << "127.0.0.1:PORT/api/webhooks/1/TOKEN" << false;
+        QTest::newRow("http to another machine") << "http://192.0.2.7/api/webhooks/1/T" << false;
+        QTest::newRow("ftp") << "ftp://127.0.0.1:PORT/api/webhooks/1/T" << false;
+        QTest::newRow("https") << "https://192.0.2.7/api/webhooks/1/T" << true;
+        QTest::newRow("http to this machine") << "http://127.0.0.1:PORT/api/webhooks/1/T" << true;
+        QTest::newRow("http to localhost") << "http://localhost:PORT/api/webhooks/1/T" << true;
+    }
+    void addressesOtherThanHttpsAreRefusedAtTheStart() {
+        QFETCH(QString, address);
+        QFETCH(bool, accepted);
+        HttpLogServer receiver;
+        QTemporaryDir served;
+        QVERIFY(receiver.Start(served.path()));
+        address.replace(QStringLiteral("PORT"), QString::number(receiver.port()));
+        sim::SimOptions options;
+        options.eventsPerMinute = 0;
+        options.logSync = true;
+        BotSetup setup;
+        setup.more = {{"notify_webhook_url", address.toStdString()}};
+        SimBot s(options, setup);
+        s.Start();
+        const std::string error =
+            "> Config error - notify_webhook_url must begin with https:// (http:// only to this "
+            "machine: 127.0.0.1, ::1 or localhost)";
+        const std::vector<std::string> messages = s.Messages();
+        QCOMPARE(std::count(messages.begin(), messages.end(), error), accepted ? 0 : 1);
+        QCOMPARE(s.bot.switches.CoreActive, accepted);
+        // A failed start is notified, but never to an address refused.
+        QTest::qWait(300);
+        QCOMPARE(receiver.posts().size(), 0);
+    }
+
+    // A redirect means a wrong address: said once, the token not sent again, until the address
+    // is set again (Apply, a restart).
+    void aRedirectIsAConfigurationError() {
+        HttpLogServer receiver;
+        QTemporaryDir served;
+        QVERIFY(receiver.Start(served.path()));
+        receiver.QueuePostAnswer("301 Moved Permanently",
+                                 "Location: http://127.0.0.1:1/api/webhooks/9/x\r\n");
+        Notifier n(WebhookAddress(receiver.port()));
+        for (int i = 0; i < 3; ++i) {
+            n.notifier.Notify("message " + std::to_string(i));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(n.messages.size(), std::size_t(1), 5000);
+        QCOMPARE(n.messages[0],
+                 std::string("> Notification failed: 127.0.0.1 answered HTTP 301 (a redirect); "
+                             "check notify_webhook_url in settings.txt. No more notifications "
+                             "are posted until Apply or a restart"));
+        // Ten times the retry pause: nothing more goes out.
+        QTest::qWait(1000);
+        QCOMPARE(receiver.posts().size(), 1);
+        QCOMPARE(n.notifier.Waiting(), std::size_t(0));
+        n.notifier.Notify("message 3");
+        QTest::qWait(300);
+        QCOMPARE(receiver.posts().size(), 1);
+        n.notifier.SetAddress(WebhookAddress(receiver.port()));
+        n.notifier.Notify("message 4");
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.DeliveredBodies(), Bodies(4, 5), 5000);
+    }
+
+    // A host's request to wait is honoured up to the longest wait: neither a wait past the
+    // clock's range nor one of three thousand years silences or floods the channel.
+    void retryAfterIsBounded_data() {
+        QTest::addColumn<QByteArray>("retryAfter");
+        QTest::newRow("past the clock's range") << QByteArray("9223372036854775807");
+        QTest::newRow("three thousand years") << QByteArray("99999999999");
+    }
+    void retryAfterIsBounded() {
+        QFETCH(QByteArray, retryAfter);
+        HttpLogServer receiver;
+        QTemporaryDir served;
+        QVERIFY(receiver.Start(served.path()));
+        receiver.QueuePostAnswer("429 Too Many Requests", "Retry-After: " + retryAfter + "\r\n");
+        receiver.QueuePostAnswer("429 Too Many Requests", "Retry-After: " + retryAfter + "\r\n");
+        Notifier n(WebhookAddress(receiver.port()));
+        WebhookNotifier::Limits limits;
+        limits.longestRetryAfter = 1000ms;
+        n.notifier.SetLimitsForTests(limits);
+        n.notifier.Notify("message 0");
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.DeliveredBodies(), Bodies(0, 1), 10000);
+        const auto& posts = receiver.posts();
+        QCOMPARE(posts.size(), 3);
+        QVERIFY(posts[1].at - posts[0].at >= 900ms);
+        QVERIFY(posts[2].at - posts[1].at >= 900ms);
+    }
+
+    // Once the status line says 2xx the message is delivered, even when the body the host
+    // announced never comes.
+    void aSuccessWhoseBodyNeverEndsIsDeliveredOnce() {
+        HttpLogServer receiver;
+        QTemporaryDir served;
+        QVERIFY(receiver.Start(served.path()));
+        receiver.QueuePostAnswer("200 OK", "Content-Type: application/json\r\n", 1000);
+        Notifier n(WebhookAddress(receiver.port()));
+        WebhookNotifier::Limits limits;
+        limits.firstRetryPause = 100ms;
+        limits.postTimeout = 500ms;
+        n.notifier.SetLimitsForTests(limits);
+        n.notifier.Notify("message 0");
+        n.notifier.Notify("message 1");
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.DeliveredBodies(), Bodies(0, 2), 5000);
+        // Well past the post's time-out and the retry pause: nothing is sent twice.
+        QTest::qWait(1500);
+        QCOMPARE(receiver.DeliveredBodies(), Bodies(0, 2));
+        QVERIFY2(n.messages.empty(), n.messages.empty() ? "" : n.messages[0].c_str());
     }
 
     void noMoreThanTheServicesRateOfPosts() {

@@ -438,12 +438,17 @@ class TestRemoteLog : public QObject {
         const std::string log = Filler(400'000);
         r.StartBotWithLog(log);
         QVERIFY(r.h.bot.switches.CoreActive);
-        const auto mark = r.h.Mark();
         QVERIFY(r.Follow());
         r.Append(SayLine("unread"));
         QVERIFY(r.Follow());
         QVERIFY(r.Follow());
-        const Messages reports = r.h.MessagesSince(mark);
+        // Told as soon as the start's request is answered.
+        Messages reports;
+        for (const std::string& message : r.h.Messages()) {
+            if (message.starts_with("> Remote log")) {
+                reports.push_back(message);
+            }
+        }
         QCOMPARE(reports.size(), std::size_t(1));
         QVERIFY2(reports[0].find("ignores byte ranges") != std::string::npos, reports[0].c_str());
         QVERIFY(r.chats.empty());
@@ -694,6 +699,55 @@ class TestRemoteLog : public QObject {
 
     // The tick never waits for the network: with the host holding its answer back, ticks return
     // at once and send nothing new; the held answer is taken up once it comes.
+    // The master timer's own ticks, 2 s apart: a line whose end reaches the host between two
+    // ticks is handled at the first tick after its end is there, also when its start came in an
+    // earlier read.
+    void aLineSplitAcrossReadsIsHandledAtTheFirstTickAfterItsEnd() {
+        RemoteBot r(Protocol::Ftp);
+        SKIP_WITHOUT_SERVER(r);
+        QVERIFY(r.StartServer());
+        WriteBytes(r.ServedPath(), SayLine("old"));
+        r.h.PrepareFolder({{"cod_logfile", r.Url()}, {"log_interval", "2000"}});
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<std::pair<std::string, qint64>> handled;
+        r.h.bot.parser.Handlers().OnChat = [&](const PlayerRef&, const std::string& m) {
+            handled.emplace_back(m, clock.elapsed());
+        };
+        r.h.bot.core.StartCore();
+        QVERIFY(r.h.bot.switches.CoreActive);
+        // When each tick sent its request.
+        std::vector<qint64> requestsSent;
+        std::int64_t requests = r.remote().counters().requests;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (r.remote().counters().requests != requests) {
+                requests = r.remote().counters().requests;
+                requestsSent.push_back(clock.elapsed());
+            }
+        });
+        watch.start(5);
+        QTest::qWait(3000);
+        const std::string line = SayLine("split");
+        r.Append(line.substr(0, 15));
+        QTest::qWait(2500);
+        r.Append(line.substr(15));
+        const qint64 endWritten = clock.elapsed();
+        QTRY_COMPARE_WITH_TIMEOUT(handled.size(), std::size_t(1), 15000);
+        QCOMPARE(handled[0].first, std::string("split"));
+        // The first tick after the end was written asks for it; the line is handled as soon as
+        // the answer comes, not at the next tick.
+        const auto firstTickAfter = std::find_if(requestsSent.begin(), requestsSent.end(),
+                                                 [&](qint64 at) { return at > endWritten; });
+        QVERIFY(firstTickAfter != requestsSent.end());
+        QVERIFY2(handled[0].second < *firstTickAfter + 1000,
+                 qPrintable(QStringLiteral("end written at %1 ms, first tick after it at %2 ms, "
+                                           "handled at %3 ms")
+                                .arg(endWritten)
+                                .arg(*firstTickAfter)
+                                .arg(handled[0].second)));
+    }
+
     void tickDoesNotWaitForASlowHost() {
         RemoteBot r(Protocol::Http);
         QVERIFY(r.StartServer());
