@@ -28,8 +28,10 @@
 
 namespace quorvane {
 
-Core::Core(std::string programFolder, CoreParts parts)
-    : programFolder_(std::move(programFolder)), p_(parts) {}
+Core::Core(std::string programFolder, CoreParts parts, std::string stateFolder)
+    : programFolder_(std::move(programFolder)),
+      stateFolder_(stateFolder.empty() ? programFolder_ : std::move(stateFolder)),
+      p_(parts) {}
 
 void Core::display(const StatusText& msg) {
     p_.frontend.display(msg);
@@ -55,7 +57,7 @@ void Core::StartCore() {
         p_.frontend.SetApplyEnabled(false);
 
         p_.settings.SetPath(SettingsPath());
-        p_.tailer.SetProgramFolder(FixTrailingSlash(programFolder_));
+        p_.tailer.SetFolders(FixTrailingSlash(programFolder_), FixTrailingSlash(stateFolder_));
         p_.frontend.LoadTimersWindow();
         display("Loaded timer module");
         display("Loading settings from " + StatusText::FromSystem(p_.settings.path()));

@@ -5,6 +5,7 @@
 #include "bot/core/CodePage.h"
 #include "bot/core/LoadedSettings.h"
 #include "bot/core/ServerInfoCache.h"
+#include "bot/core/StandardOutput.h"
 #include "bot/rcon/MessageVariables.h"
 
 namespace quorvane {
@@ -50,9 +51,17 @@ void ActionRecorder::Notify(const std::string& what) {
                      now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate).toStdString());
 }
 
+void ActionRecorder::Tell(const JournalEntry& entry) {
+    if (OnRecorded) {
+        OnRecorded(ActionOutputLine(ActionKindText(entry.kind), entry.slot, entry.name, entry.why));
+    }
+}
+
 void ActionRecorder::Record(const PlayerAction& action) {
     const std::string name = StripColourCodes(action.player.name);
-    journal_.Append({action.kind, action.player.slot, Utf8(name), Utf8(action.why)});
+    const JournalEntry entry{action.kind, action.player.slot, Utf8(name), Utf8(action.why)};
+    journal_.Append(entry);
+    Tell(entry);
     const std::string shown = name + " (slot " + std::to_string(action.player.slot) + ") for \"" +
                               StripColourCodes(action.word) + "\"";
     if (IsKick(action.kind)) {
@@ -65,7 +74,9 @@ void ActionRecorder::Record(const PlayerAction& action) {
 }
 
 void ActionRecorder::RecordCore(ActionKind kind, const std::string& reason, bool notify) {
-    journal_.Append({kind, -1, {}, Utf8(reason)});
+    const JournalEntry entry{kind, -1, {}, Utf8(reason)};
+    journal_.Append(entry);
+    Tell(entry);
     if (notify) {
         Notify(std::string(ActionKindText(kind)) + ": " + Utf8(reason));
     }

@@ -49,6 +49,9 @@ class ActionRecorder {
     // A command meant for a player whose slot another player took meanwhile.
     void RecordDroppedCommand(const PlayerRef& player, const std::string& command);
 
+    // Called with one line of standard output for every action recorded (see ActionOutputLine).
+    std::function<void(const std::string&)> OnRecorded;
+
     ActionJournal& journal() { return journal_; }
     WebhookNotifier& notifier() { return notifier_; }
 
@@ -57,6 +60,7 @@ class ActionRecorder {
     // "Quorvane on SERVER", the server as its name or, before the first start, its address.
     std::string Who() const;
     void Notify(const std::string& what);
+    void Tell(const JournalEntry& entry);
 
     std::function<void(const StatusText&)> display_;
     const CodePage& codePage_;

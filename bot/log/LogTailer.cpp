@@ -24,9 +24,14 @@ LogTailer::LogTailer(std::function<void(const std::string&)> display, CoreSwitch
 LogTailer::~LogTailer() = default;
 
 void LogTailer::SetProgramFolder(const std::string& folder) {
-    programFolder_ = folder;
+    SetFolders(folder, folder);
+}
+
+void LogTailer::SetFolders(const std::string& settingsFolder, const std::string& stateFolder) {
+    programFolder_ = settingsFolder;
+    stateFolder_ = stateFolder;
     if (remote_) {
-        remote_->SetFiles(programFolder_ + "sftp_known_hosts", programFolder_ + "sftp_key");
+        remote_->SetFiles(stateFolder_ + "sftp_known_hosts", programFolder_ + "sftp_key");
     }
 }
 
@@ -37,7 +42,7 @@ bool LogTailer::IsRemote() const {
 RemoteLog& LogTailer::Remote() {
     if (!remote_) {
         remote_ = std::make_unique<RemoteLog>(display_);
-        remote_->SetFiles(programFolder_ + "sftp_known_hosts", programFolder_ + "sftp_key");
+        remote_->SetFiles(stateFolder_ + "sftp_known_hosts", programFolder_ + "sftp_key");
     }
     return *remote_;
 }

@@ -27,6 +27,9 @@ class LogTailer {
     // The folder that holds settings.txt; a remote log over SFTP keeps the host keys it has met in
     // sftp_known_hosts there, and logs in with the private key sftp_key there when it exists.
     void SetProgramFolder(const std::string& folder);
+    // The SFTP key is read from settingsFolder, the hosts' keys are recorded in stateFolder (each
+    // ending in a separator).
+    void SetFolders(const std::string& settingsFolder, const std::string& stateFolder);
 
     // Whether the log is there: a file on this machine, or, for an address, what its host answers
     // (a host that cannot be reached now is reported and is Unreachable).
@@ -93,6 +96,7 @@ class LogTailer {
     bool skipToLineEnd_ = false;
     FileIdentity identity_;
     std::string programFolder_;
+    std::string stateFolder_;
     std::unique_ptr<RemoteLog> remote_;
     // The last bytes read of a file here, ending at readFrom_.
     std::string tail_;
