@@ -5,9 +5,8 @@
 #include <optional>
 #include <ostream>
 
-#include "bot/core/BotError.h"
 #include "bot/core/SettingKeys.h"
-#include "bot/core/SettingsStore.h"
+#include "bot/core/SettingsDocument.h"
 #include "bot/core/TextFiles.h"
 #include "bot/headless/LiveTests.h"
 #include "bot/headless/ServiceAccount.h"
@@ -59,19 +58,9 @@ int RunSetupWizard(const std::string& settingsFolder, std::istream& in, std::ost
     const std::string folder = FixTrailingSlash(settingsFolder);
     std::error_code made;
     std::filesystem::create_directories(settingsFolder, made);
-    SettingsStore store;
-    store.SetPath(folder + "settings.txt");
-    if (FileExists(store.path())) {
-        try {
-            store.ReadSettingsFile();
-        } catch (...) {
-            const BotError error = CurrentError();
-            out << "Cannot read " << store.path() << " (" << NumberAndDescription(error)
-                << "): mend or remove it first\n";
-            return 1;
-        }
-    }
-    out << "Quorvane setup: " << store.path() << "\n"
+    SettingsDocument document(folder);
+    document.Load();
+    out << "Quorvane setup: " << document.SettingsPath() << "\n"
         << "Each value is tested as it is given; press Enter to keep the one in brackets.\n";
     Wizard wizard(in, out);
     const auto ended = [&out] {
@@ -84,7 +73,7 @@ int RunSetupWizard(const std::string& settingsFolder, std::istream& in, std::ost
         const auto answer = wizard.Ask(
             "Game server log (path of games_mp.log, or an ftp://, ftps://, sftp://, http:// or "
             "https:// address)",
-            store.Get(key::cod_logfile));
+            document.Value(key::cod_logfile));
         if (!answer) {
             return ended();
         }
@@ -99,9 +88,9 @@ int RunSetupWizard(const std::string& settingsFolder, std::istream& in, std::ost
 
     std::string address;
     std::string port;
-    std::string password = store.Get(key::cod_rconpassword);
+    std::string password = document.Value(key::cod_rconpassword);
     for (;;) {
-        const std::string currentAddress = store.Get(key::cod_serverip);
+        const std::string currentAddress = document.Value(key::cod_serverip);
         const auto addressAnswer = wizard.Ask(
             "Game server address", currentAddress.empty() ? "127.0.0.1" : currentAddress);
         if (!addressAnswer) {
@@ -112,7 +101,7 @@ int RunSetupWizard(const std::string& settingsFolder, std::istream& in, std::ost
             continue;
         }
         address = *addressAnswer;
-        const std::string currentPort = store.Get(key::cod_serverport);
+        const std::string currentPort = document.Value(key::cod_serverport);
         const auto portAnswer =
             wizard.Ask("Game server port", currentPort == "0" ? "28960" : currentPort);
         if (!portAnswer) {
@@ -149,18 +138,19 @@ int RunSetupWizard(const std::string& settingsFolder, std::istream& in, std::ost
         }
     }
 
-    store.Set(key::cod_logfile, logfile);
-    store.Set(key::cod_serverip, address);
-    store.Set(key::cod_serverport, port);
-    store.Set(key::cod_rconpassword, password);
-    try {
-        WriteFileAtomically(store.path(), store.SettingsText(), /*ownerOnly=*/true);
-    } catch (...) {
-        const BotError error = CurrentError();
-        out << error.description() << "\n";
+    document.SetValue(key::cod_logfile, logfile);
+    document.SetValue(key::cod_serverip, address);
+    document.SetValue(key::cod_serverport, port);
+    document.SetValue(key::cod_rconpassword, password);
+    const SettingsDocument::SaveResult saved = document.Save();
+    if (!saved.ok()) {
+        for (const SettingsProblem& problem : saved.problems) {
+            out << folder << problem.Text() << "\n";
+        }
+        out << "Nothing was written: mend the settings named above first\n";
         return 1;
     }
-    out << "Wrote " << store.path() << " (readable by its owner only)\n";
+    out << "Wrote " << document.SettingsPath() << "\n";
     return ShareWithService(folder, logfile, out) ? 0 : 1;
 }
 

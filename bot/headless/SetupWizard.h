@@ -1,8 +1,8 @@
 #pragma once
 // --setup: asks an admin at a terminal for what the bot needs to start (the log, the server's
 // address and port, the rcon password), tests each against the real log and server as it is
-// given, as the window's Setup page would, and writes settings.txt private to its owner. Other
-// keys of an existing settings.txt are kept.
+// given, as the window's Setup page would, and saves them through the settings document:
+// settings.txt private to its owner, its other lines and comments kept.
 
 #include <iosfwd>
 #include <string>
