@@ -143,7 +143,9 @@ RconAnswer AskServer(const std::string& address, int port, const std::string& pa
                          " within 1.5 s: is the game server running, and are its address and "
                          "port right?";
     } else if (reply == varnholt::ids::kRconError) {
-        answer.problem = "could not send to " + where + " (the network refused it)";
+        answer.problem = "no game server at " + where +
+                         " (the system refused the datagram): is it running, and are its address "
+                         "and port right?";
     } else if (reply.find("No rconpassword set") != std::string::npos) {
         answer.problem = "the server at " + where + " has no rcon password set (rcon_password)";
     } else {
