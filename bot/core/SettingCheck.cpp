@@ -49,23 +49,39 @@ std::string Field(const SettingKey& key, std::string_view value) {
     return std::string(key.label) + " (" + key.name + ")" + Shown(key, value);
 }
 
-// The limits as the front shows them: 32767 ms as 32.767 s.
-std::string Limit(const SettingKey& key, int stored) {
-    if (key.storedPerShown == 1) {
-        return std::to_string(stored);
-    }
+// The limits as a front shows them: 32767 ms as 32.767 s.
+std::string ShownLimit(const SettingKey& key, int stored) {
     return QLocale::c()
         .toString(static_cast<double>(stored) / key.storedPerShown, 'g', 15)
         .toStdString();
 }
 
-std::string NotANumber(const SettingKey& key, std::string_view value) {
-    return Field(key, value) + " is not a " +
-           (key.storedPerShown == 1 ? "whole number" : "number") + " from " +
-           Limit(key, key.minimum) + " to " + Limit(key, key.maximum);
+// A stored value is a whole number (of milliseconds where the front shows seconds); a shown one
+// may have a fraction.
+std::string NotANumber(const SettingKey& key, std::string_view value, bool shown) {
+    if (shown && key.storedPerShown != 1) {
+        return Field(key, value) + " is not a number from " + ShownLimit(key, key.minimum) +
+               " to " + ShownLimit(key, key.maximum);
+    }
+    return Field(key, value) + " is not a whole number " +
+           (key.storedPerShown == 1000 ? "of milliseconds " : "") + "from " +
+           std::to_string(key.minimum) + " to " + std::to_string(key.maximum);
 }
 
 }  // namespace
+
+std::string SettingFieldText(const SettingKey& key, std::string_view value) {
+    return Field(key, value);
+}
+
+std::optional<std::string> CheckCodePageText(const std::string& what, std::string_view utf8,
+                                             const CodePage& codePage) {
+    if (const std::optional<std::string> missing = codePage.FirstMissing(utf8)) {
+        return what + " holds \"" + *missing + "\", which the server's code page " +
+               codePage.name() + " has no character for";
+    }
+    return std::nullopt;
+}
 
 const SettingKey* FindSettingKey(std::string_view name) {
     for (const SettingKey* key : kSettingKeys) {
@@ -107,14 +123,14 @@ std::optional<std::string> CheckSettingValue(const SettingKey& key, std::string_
             case SettingKind::Number: {
                 const int number = ToWholeNumber16(value);
                 if (number < key.minimum || number > key.maximum) {
-                    return NotANumber(key, value);
+                    return NotANumber(key, value, false);
                 }
                 break;
             }
             case SettingKind::Port: {
                 const int port = ToPortNumber(value);
                 if (port < key.minimum || port > key.maximum) {
-                    return NotANumber(key, value);
+                    return NotANumber(key, value, false);
                 }
                 break;
             }
@@ -129,7 +145,7 @@ std::optional<std::string> CheckSettingValue(const SettingKey& key, std::string_
         if (key.kind == SettingKind::Switch) {
             return Field(key, value) + " is not 1 (on) or 0 (off)";
         }
-        return NotANumber(key, value);
+        return NotANumber(key, value, false);
     }
     if (std::string_view(key.name) == key::cod_codepage.name) {
         try {
@@ -150,7 +166,7 @@ std::string ShownSettingValue(const SettingKey& key, std::string_view stored) {
         return std::string(stored);
     }
     try {
-        return Limit(key, ToWholeNumber16(stored));
+        return ShownLimit(key, ToWholeNumber16(stored));
     } catch (...) {
         return std::string(stored);
     }
@@ -166,7 +182,7 @@ StoredValue StoredSettingValue(const SettingKey& key, std::string_view shown) {
     const double value = QLocale::c().toDouble(text.trimmed(), &ok) * key.storedPerShown;
     if (!ok || !std::isfinite(value) || std::round(value) < key.minimum ||
         std::round(value) > key.maximum) {
-        return {std::string(shown), NotANumber(key, shown)};
+        return {std::string(shown), NotANumber(key, shown, true)};
     }
     return {std::to_string(static_cast<int>(std::round(value))), ""};
 }

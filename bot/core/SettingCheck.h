@@ -9,6 +9,7 @@
 
 namespace quorvane {
 
+class CodePage;
 struct SettingKey;
 
 // The key of that name, letter case ignored; nullptr for a name the table does not hold.
@@ -23,6 +24,15 @@ std::string UnknownKeyMessage(std::string_view name);
 
 // Why the stored value cannot be used for the key, or nothing when it can.
 std::optional<std::string> CheckSettingValue(const SettingKey& key, std::string_view value);
+
+// The key's field in a message: its label, the key in parentheses and the value in double quotes
+// (left out for a secret).
+std::string SettingFieldText(const SettingKey& key, std::string_view value);
+
+// Why a text (UTF-8, as a front holds it) cannot be stored in the server's code page: the first
+// character it lacks, which would become "?". what names the text, as SettingFieldText does.
+std::optional<std::string> CheckCodePageText(const std::string& what, std::string_view utf8,
+                                             const CodePage& codePage);
 
 // A value as a front shows it (log_interval's milliseconds as seconds, "2500" as "2.5") and back:
 // the stored text of a shown one, or the reason it has none, worded as CheckSettingValue's.

@@ -53,8 +53,8 @@ namespace key {
 // clang-format off
 inline constexpr SettingKey log_interval{"log_interval", SettingKind::Number, "5000",
     "Log poll interval (seconds)", page::kSetup,
-    "How often the log file is read, in milliseconds in settings.txt (seconds on the page); the "
-    "start raises values below 2000 to 2000.", 0, 32767, false, 1000};
+    "How often the log file is read: milliseconds in settings.txt, seconds on the page; at least "
+    "2000 ms (the start raises a smaller value to 2000).", 2000, 32767, false, 1000};
 inline constexpr SettingKey cod_logfile{"cod_logfile", SettingKind::Text, "",
     "Location of game logfile", page::kSetup,
     "Full path of the game server's games_mp.log, or an ftp, ftps, sftp, http or https address."};
@@ -70,12 +70,12 @@ inline constexpr SettingKey chat_global_prefix{"chat_global_prefix", SettingKind
     "^4|^7Quorv^9ane^4|^9 - ", "Global chat prefix", page::kMisc,
     "Put in front of every chat line the bot posts; may hold colour codes (^1 red ...)."};
 inline constexpr SettingKey chat_usetell{"chat_usetell", SettingKind::Switch, "0",
-    "Post player-specific messages to the player only", page::kMisc,
+    "Post player-specific messages to the player only, not to the whole server", page::kMisc,
     "Messages meant for one player go to that player only instead of to everybody."};
 inline constexpr SettingKey chat_welcomeplayers{"chat_welcomeplayers", SettingKind::Switch, "0",
     "Greet players who join", page::kModeration, "Every joining player is greeted in the chat."};
 inline constexpr SettingKey chat_command_min_delay{"chat_command_min_delay", SettingKind::Number,
-    "10", "Minimum time between commands (seconds)", page::kCommands,
+    "10", "Minimum time (in seconds) that must pass between each command", page::kCommands,
     "Shortest time in seconds between two answered ingame commands.", 0, 32767};
 inline constexpr SettingKey chat_ads_enabled{"chat_ads_enabled", SettingKind::Switch, "0",
     "Enable broadcasts", page::kBroadcasts, "Post the broadcasts of the broadcasts file."};
@@ -137,7 +137,7 @@ inline constexpr SettingKey chat_customcommands_enabled{"chat_customcommands_ena
     SettingKind::Switch, "1", "Allow players to use ingame commands", page::kCommands,
     "Answer the ingame commands of the command list."};
 inline constexpr SettingKey chat_startup_msg{"chat_startup_msg", SettingKind::Switch, "1",
-    "Display \"Quorvane loaded\" message on server", page::kMisc,
+    "Display \"Quorvane loaded\" message on server when loading Quorvane", page::kMisc,
     "Announce the bot in the game chat when it starts."};
 inline constexpr SettingKey game_pb{"game_pb", SettingKind::Switch, "0", "Use PB to kick players",
     page::kMisc, "Kick through PunkBuster instead of the game's own kick."};
@@ -158,7 +158,7 @@ inline constexpr SettingKey notify_webhook_url{"notify_webhook_url", SettingKind
 inline constexpr SettingKey notify_warnings{"notify_warnings", SettingKind::Switch, "0",
     "Post warnings too", page::kJournal, "Post every warning to the webhook, not only kicks."};
 inline constexpr SettingKey game_autologsetup{"game_autologsetup", SettingKind::Switch, "0",
-    "Allow Quorvane to automatically set log file cvars", page::kMisc,
+    "Allow Quorvane to automatically set log file cvars (testing)", page::kMisc,
     "The start sets g_logsync to 1 when the server buffers its log."};
 // clang-format on
 

@@ -8,7 +8,9 @@
 #include "bot/core/SettingCheck.h"
 #include "bot/core/SettingKeys.h"
 #include "bot/core/SettingsDocument.h"
+#include "bot/core/SettingsExample.h"
 #include "bot/core/SettingsStore.h"
+#include "bot/core/TextFiles.h"
 #include "tests/support/Files.h"
 
 using namespace quorvane;
@@ -141,8 +143,8 @@ class TestSettingsDocument : public QObject {
         QTest::newRow("a switch of yes")
             << "chat_usetell"
             << "yes"
-            << "Post player-specific messages to the player only (chat_usetell) \"yes\" is not 1 "
-               "(on) or 0 (off)";
+            << "Post player-specific messages to the player only, not to the whole server "
+               "(chat_usetell) \"yes\" is not 1 (on) or 0 (off)";
         QTest::newRow("a double quote in a text")
             << "chat_global_prefix"
             << "a\"b"
@@ -160,8 +162,8 @@ class TestSettingsDocument : public QObject {
         QTest::newRow("a poll interval over 16 bits")
             << "log_interval"
             << "999000"
-            << "Log poll interval (seconds) (log_interval) \"999000\" is not a number from 0 to "
-               "32.767";
+            << "Log poll interval (seconds) (log_interval) \"999000\" is not a whole number of "
+               "milliseconds from 2000 to 32767";
         QTest::newRow("kick at offence 0")
             << "chat_swearbot_kickafter"
             << "0"
@@ -185,7 +187,7 @@ class TestSettingsDocument : public QObject {
         QVERIFY(StoredSettingValue(key::log_interval, "2.5").problem.empty());
         QCOMPARE(StoredSettingValue(key::log_interval, "40").problem,
                  std::string("Log poll interval (seconds) (log_interval) \"40\" is not a number "
-                             "from 0 to 32.767"));
+                             "from 2 to 32.767"));
     }
 
     void settingBackClearsDirtAndListsTrackTheirOwn() {
@@ -255,6 +257,32 @@ class TestSettingsDocument : public QObject {
         QCOMPARE(ReadBytes(Path("settings.txt")), std::string("\"cod_serverport\",\"28960\"\r\n"));
         QCOMPARE(ReadBytes(Path("badwords.txt")), kBadWords);
         QCOMPARE(ReadBytes(Path("customcmd.txt")), kCommands);
+    }
+
+    // Every key of the table is in the example; its lines, uncommented, are a settings.txt
+    // that loads without a word and gives every key its default.
+    void theExampleFileHoldsEveryKeyAtItsDefault() {
+        std::string settings;
+        for (const std::string& line : SplitTextLines(SettingsExampleText())) {
+            if (line.rfind("#\"", 0) == 0) {
+                settings += line.substr(1) + "\r\n";
+            }
+        }
+        WriteBytes(Path("settings.txt"), settings);
+        SettingsDocument doc(Folder());
+        doc.Load();
+        for (const SettingKey* key : kSettingKeys) {
+            QVERIFY2(settings.find(std::string("\"") + key->name + "\"") != std::string::npos,
+                     key->name);
+        }
+        std::vector<std::string> warnings;
+        for (const SettingsProblem& problem : doc.LoadWarnings()) {
+            warnings.push_back(problem.Text());
+        }
+        // The server port's default, 0, is no port: the example says to set it.
+        QCOMPARE(warnings, std::vector<std::string>{
+                               "settings.txt line 4: Server port (cod_serverport) \"0\" is not a "
+                               "whole number from 1 to 65535"});
     }
 
     void theCoresOwnWritesKeepComments() {

@@ -35,6 +35,7 @@
 #include "bot/ui/SetupPage.h"
 #include "platform/Twips.h"
 #include "tests/support/BotHarness.h"
+#include "tests/support/WindowDriving.h"
 
 #ifndef _WIN32
 #include <sys/mount.h>
@@ -47,141 +48,12 @@ using quorvane::test::BotHarness;
 using quorvane::test::ReadBytes;
 using quorvane::test::WriteBytes;
 using quorvane::testing::FakeGameServer;
+using namespace quorvane::test;
 using Strings = std::vector<std::string>;
 
 namespace {
 
-enum Tab { kLog, kSetup, kBroadcast, kBadword, kCommands, kMisc };
-
-// Answers every modal dialog that opens while it lives. It looks for one every few milliseconds
-// from the event loop the dialog runs, so nothing waits for an operator; `answer` gets each dialog
-// once and must close it.
-class ModalAnswerer {
-  public:
-    explicit ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-        timer_.start(5);
-    }
-    int count() const { return count_; }
-
-  private:
-    // The answer runs from a timer of its own, so that this one keeps looking while a dialog
-    // that the answer opens in turn is shown.
-    void Poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == answered_) {
-            return;
-        }
-        answered_ = modal;
-        ++count_;
-        QTimer::singleShot(0, modal, [this, modal] { answer_(modal); });
-    }
-
-    std::function<void(QWidget*)> answer_;
-    QTimer timer_;
-    QPointer<QWidget> answered_;
-    int count_ = 0;
-};
-
-// What a message box showed before it was answered.
-struct BoxSeen {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-};
-
-// Clicks `button` of every message box; any other dialog is cancelled so that it cannot block.
-std::function<void(QWidget*)> Press(QMessageBox::StandardButton button,
-                                    std::vector<BoxSeen>* seen = nullptr) {
-    return [button, seen](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (box == nullptr) {
-            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                dialog->reject();
-            }
-            return;
-        }
-        if (seen != nullptr) {
-            seen->push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
-        }
-        QAbstractButton* target = box->button(button);
-        if (target == nullptr) {
-            target = box->buttons().front();
-        }
-        QTest::mouseClick(target, Qt::LeftButton);
-    };
-}
-
-// A window manager gives the window its activation back when a dialog of it closes; the offscreen
-// platform leaves that to the test.
-bool Reactivate(BotHarness& h) {
-    h.window.activateWindow();
-    return QTest::qWaitForWindowActive(&h.window);
-}
-
-// The window shown and active, so that key presses and focus changes reach it as they would reach
-// an operator's window.
-bool ShowActive(BotHarness& h) {
-    h.window.show();
-    return Reactivate(h);
-}
-
-void ClickTab(BotHarness& h, int tab) {
-    QTest::mouseClick(&h.window.ts(), Qt::LeftButton, {}, h.window.ts().tabRect(tab).center());
-}
-
-// A check box or option button is clicked on its indicator, at its left end.
-void ClickIndicator(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-// Clicks into the field, selects what it holds and types the new text over it.
-void TypeInto(QLineEdit* field, const QString& text) {
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty()) {
-        QTest::keyClick(field, Qt::Key_Delete);
-    } else {
-        QTest::keyClicks(field, text);
-    }
-}
-
-void ClickListItem(QListWidget* list, const QString& name) {
-    const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
-    QVERIFY(!items.isEmpty());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(items.front()).center());
-}
-
-QStringList Listed(const QListWidget* list) {
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i) {
-        names << list->item(i)->text();
-    }
-    return names;
-}
-
-std::string Line(const std::string& key, const std::string& value) {
-    return "\"" + key + "\",\"" + value + "\"\r\n";
-}
-
-bool Holds(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-// The keys of a settings file, in the order of its lines.
-Strings KeysOf(const std::string& settings) {
-    Strings keys;
-    std::size_t pos = 0;
-    while (pos < settings.size()) {
-        const std::size_t end = settings.find("\r\n", pos);
-        const std::string line = settings.substr(pos, end - pos);
-        keys.push_back(line.substr(1, line.find('"', 1) - 1));
-        pos = end == std::string::npos ? settings.size() : end + 2;
-    }
-    return keys;
-}
+enum Tab { kLog, kSetup, kBroadcast, kBadword, kCommands, kMisc, kModeration, kJournal };
 
 // The folder of a running bot with every feature switched on and a few commands to edit.
 void StartWithFeatures(BotHarness& h,
@@ -372,6 +244,8 @@ class TestMainWindow : public QObject {
         QTest::newRow("the Badword tab shows its page alone") << int(kBadword);
         QTest::newRow("the Ingame commands tab shows its page alone") << int(kCommands);
         QTest::newRow("the Misc tab shows its page alone") << int(kMisc);
+        QTest::newRow("the Moderation tab shows its page alone") << int(kModeration);
+        QTest::newRow("the Journal tab shows its page alone") << int(kJournal);
     }
     void clickingATabShowsItsPageAlone() {
         QFETCH(int, tab);
@@ -390,6 +264,7 @@ class TestMainWindow : public QObject {
             const bool selected = i == tab;
             QCOMPARE(page.pos(), QPoint(selected ? 24 : platform::TwipsToPixels(-20000), 40));
             QCOMPARE(page.isEnabled(), selected);
+            QCOMPARE(page.isVisible(), selected);
         }
     }
 
@@ -402,8 +277,10 @@ class TestMainWindow : public QObject {
         const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
         QTest::newRow("Ctrl+Tab on Setup selects Broadcast settings")
             << int(kSetup) << int(Qt::Key_Tab) << ctrl << int(kBroadcast);
-        QTest::newRow("Ctrl+Tab on Misc settings selects Log")
-            << int(kMisc) << int(Qt::Key_Tab) << ctrl << int(kLog);
+        QTest::newRow("Ctrl+Tab on Misc settings selects Moderation")
+            << int(kMisc) << int(Qt::Key_Tab) << ctrl << int(kModeration);
+        QTest::newRow("Ctrl+Tab on Journal selects Log")
+            << int(kJournal) << int(Qt::Key_Tab) << ctrl << int(kLog);
         QTest::newRow("Ctrl+Shift+Tab on Misc settings does nothing")
             << int(kMisc) << int(Qt::Key_Tab) << ctrlShift << int(kMisc);
         QTest::newRow("Ctrl+Shift+Tab as the back-tab key does nothing either")
@@ -475,10 +352,10 @@ class TestMainWindow : public QObject {
         QCOMPARE(h.bot.loaded.chat_global_prefix, std::string("^2New^7 - "));
     }
 
-    // A new user's folder: no settings file, so the start fails and every setting is still the
-    // window's own. Pointing the Setup page at the log and the server and applying saves every
-    // page into the program folder, and the bot then runs.
-    void firstApplyWithoutSettingsSavesEveryPageAndStarts() {
+    // A new user's folder: no settings file, so the start fails and the pages show the keys'
+    // defaults. Pointing the Setup page at the log and the server and applying saves what was
+    // typed into a new settings.txt, and the bot then runs.
+    void firstApplyWithoutSettingsSavesWhatWasTypedAndStarts() {
         BotHarness h;
         WriteBytes(h.Path("games_mp.log"), "");
         h.bot.core.StartCore();
@@ -486,42 +363,16 @@ class TestMainWindow : public QObject {
         QVERIFY(ShowActive(h));
         ClickTab(h, kSetup);
         TypeInto(h.window.setupPage().txtLogPath, QString::fromStdString(h.Path("games_mp.log")));
+        TypeInto(h.window.setupPage().txtServerAddress, QString::fromStdString(h.server.host()));
         TypeInto(h.window.setupPage().txtServerPort, QString::number(h.server.port()));
         const auto mark = h.Mark();
 
         Apply(h);
 
-        const std::string settings = ReadBytes(h.Path("settings.txt"));
-        QCOMPARE(KeysOf(settings), (Strings{"cod_logfile",
-                                            "cod_serverip",
-                                            "cod_serverport",
-                                            "cod_rconpassword",
-                                            "log_interval",
-                                            "chat_ads_enabled",
-                                            "chat_ads_randomorder",
-                                            "chat_ads_useprefix",
-                                            "chat_ads_interval",
-                                            "chat_swearbot_enabled",
-                                            "chat_swearbot_dontkickprivslots",
-                                            "chat_swearbot_kickforbadnames",
-                                            "chat_swearbot_method",
-                                            "chat_swearbot_message",
-                                            "chat_command_min_delay",
-                                            "chat_customcommands_enabled",
-                                            "chat_global_prefix",
-                                            "chat_startup_msg",
-                                            "chat_usetell",
-                                            "game_pb",
-                                            "game_pb_kicklength",
-                                            "game_autologsetup"}));
-        QVERIFY(Holds(settings, Line("cod_logfile", h.Path("games_mp.log"))));
-        QVERIFY(Holds(settings, Line("log_interval", "5000")));
-        QVERIFY(Holds(settings, Line("chat_ads_interval", "120")));
-        QVERIFY(Holds(settings, Line("chat_global_prefix", "|Quorvane| - ")));
-        for (const char* name : {"adverts.txt", "badwords.txt", "customcmd.txt"}) {
-            QVERIFY2(std::filesystem::exists(h.Path(name)), name);
-        }
-        QVERIFY(Holds(ReadBytes(h.Path("badwords.txt")), "fuck\r\nshit\r\n"));
+        QCOMPARE(ReadBytes(h.Path("settings.txt")),
+                 Line("cod_logfile", h.Path("games_mp.log")) +
+                     Line("cod_serverip", h.server.host()) +
+                     Line("cod_serverport", std::to_string(h.server.port())));
         QCOMPARE(h.MessagesSince(mark).front(), std::string("> Quorvane is already stopped"));
         QVERIFY(h.bot.switches.CoreActive);
         QVERIFY(!h.bot.switches.FatalError);
@@ -545,9 +396,9 @@ class TestMainWindow : public QObject {
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("endWithLineBreak");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("an empty middle line is dropped from the box and from the file")
+        QTest::newRow("an empty middle line is not shown; the file stays while the box is")
             << QByteArray("first\r\n\r\nthird\r\n") << QString("first\nthird") << false
-            << QByteArray("first\r\nthird\r\n");
+            << QByteArray("first\r\n\r\nthird\r\n");
         QTest::newRow("a box ending in a line break gives the file an empty last line")
             << QByteArray("first\r\nsecond\r\n") << QString("first\nsecond") << true
             << QByteArray("first\r\nsecond\r\n\r\n");
@@ -599,23 +450,26 @@ class TestMainWindow : public QObject {
         QTest::newRow("007 passes in the poll interval and stays as typed")
             << "txtLogPollInteval"
             << "007" << false << QString() << "007";
-        QTest::newRow("an empty broadcast delay fails and becomes 15")
+        QTest::newRow("an empty broadcast delay fails and gets its previous 120 back")
             << "txtBroadcastDelay"
-            << "" << true << broadcast << "15";
+            << "" << true << broadcast << "120";
         QTest::newRow("1000 in the command delay fails and becomes 10")
             << "txtCommandDelay"
             << "1000" << false << command << "10";
         QTest::newRow("-5 in the poll interval fails and becomes 5") << "txtLogPollInteval"
                                                                      << "-5" << true << poll << "5";
-        QTest::newRow("1.5 in the broadcast delay fails and becomes 15")
+        QTest::newRow("1.5 in the broadcast delay fails and gets its previous 120 back")
             << "txtBroadcastDelay"
-            << "1.5" << false << broadcast << "15";
+            << "1.5" << false << broadcast << "120";
         QTest::newRow("12a in the command delay fails and becomes 10")
             << "txtCommandDelay"
             << "12a" << true << command << "10";
         QTest::newRow("12 after a blank in the poll interval fails and becomes 5")
             << "txtLogPollInteval"
             << " 12" << false << poll << "5";
+        QTest::newRow("2.5 passes in the poll interval, as it is shown")
+            << "txtLogPollInteval"
+            << "2.5" << false << QString() << "2.5";
     }
     void numberFieldsAreCheckedWhenLeft() {
         QFETCH(QString, field);
@@ -637,6 +491,10 @@ class TestMainWindow : public QObject {
         auto* edit = h.window.findChild<QLineEdit*>(field);
         QVERIFY(edit != nullptr);
         ClickTab(h, place.tab);
+        // The pages show the settings' defaults, broadcasts off: their group is greyed out.
+        if (place.tab == kBroadcast) {
+            ClickIndicator(h.window.broadcastPage().chkBroadcasts);
+        }
         TypeInto(edit, typed);
         QCOMPARE(QApplication::focusWidget(), edit);
 
@@ -902,7 +760,11 @@ class TestMainWindow : public QObject {
         }
         ClickListItem(page.lstCommands, "!time");
         QCOMPARE(page.txtResponse->text(), QString("It is %t"));
-        QTest::mouseClick(page.cmdCommandRemove, Qt::LeftButton);
+        {
+            ModalAnswerer yes(Press(QMessageBox::Yes));
+            QTest::mouseClick(page.cmdCommandRemove, Qt::LeftButton);
+            QCOMPARE(yes.count(), 1);
+        }
 
         QCOMPARE(ReadBytes(h.Path("customcmd.txt")),
                  std::string("\"!nextmap\",\"Next map: %m\"\r\n\"!rules\",\"Play fair\"\r\n"));
@@ -978,17 +840,21 @@ class TestMainWindow : public QObject {
         const std::string commandFile = h.Path("lists/customcmd.txt");
         WriteBytes(commandFile, Line("!time", "It is %t"));
         StartWithFeatures(h, {{"chat_customcommandsfile", commandFile}});
-        std::filesystem::remove_all(h.Path("lists"));
         QVERIFY(ShowActive(h));
+        std::filesystem::remove_all(h.Path("lists"));
         ClickTab(h, kCommands);
         CommandsPage& page = h.window.commandsPage();
         ClickListItem(page.lstCommands, "!time");
         TypeInto(page.txtResponse, "Time: %t");
         const auto mark = h.Mark();
-        QTest::mouseClick(page.findChild<QPushButton*>(button), Qt::LeftButton);
+        {
+            ModalAnswerer yes(Press(QMessageBox::Yes));
+            QTest::mouseClick(page.findChild<QPushButton*>(button), Qt::LeftButton);
+        }
+        // Its folder is gone: the file changed on disk since it was read.
         const Strings messages = h.MessagesSince(mark);
         QCOMPARE(messages.size(), std::size_t{1});
-        QVERIFY2(messages[0].starts_with("> Could not write " + commandFile + ": "),
+        QVERIFY2(messages[0].starts_with("> customcmd.txt: changed on disk since it was read"),
                  messages[0].c_str());
         QVERIFY(!std::filesystem::exists(commandFile));
     }
@@ -1240,6 +1106,7 @@ class TestMainWindow : public QObject {
             ClickTab(h, kCommands);
             ClickListItem(page.lstCommands, "!time");
             TypeInto(page.txtResponse, "Time: %t");
+            ModalAnswerer yes(Press(QMessageBox::Yes));
             QTest::mouseClick(action == "save" ? page.cmdCommandUpdate : page.cmdCommandRemove,
                               Qt::LeftButton);
         }
@@ -1350,25 +1217,23 @@ class TestMainWindow : public QObject {
         ClickTab(h, kSetup);
         QLineEdit* poll = h.window.setupPage().txtLogPollInteval;
         TypeInto(poll, "abc");
-        const auto mark = h.Mark();
+        const std::string before = ReadBytes(h.Path("settings.txt"));
         std::vector<BoxSeen> seen;
         {
             ModalAnswerer answerer(Press(QMessageBox::Ok, &seen));
             QTest::keyClick(poll, Qt::Key_N, Qt::AltModifier);
-            QTRY_VERIFY_WITH_TIMEOUT(
-                !h.MessagesSince(mark).empty() &&
-                    h.MessagesSince(mark).back().starts_with("Quorvane core v"),
-                15000);
+            // An access key clicks its button a moment later; a restart question would follow.
+            QTRY_COMPARE(seen.size(), std::size_t{1});
+            QTest::qWait(300);
         }
-        QCOMPARE(seen.size(), std::size_t{2});
+        // The refused number ends Apply: no restart question, nothing saved.
+        QCOMPARE(seen.size(), std::size_t{1});
         QCOMPARE(seen[0].title, QString("Input error"));
         QCOMPARE(seen[0].text, QString("The log poll interval you entered is invalid. Digits only "
                                        "(3 digit maximum)."));
-        QCOMPARE(seen[1].title, QString("Restart"));
-        const std::string settings = ReadBytes(h.Path("settings.txt"));
-        QVERIFY2(Holds(settings, Line("log_interval", "5000")), settings.c_str());
-        QVERIFY(Holds(settings, Line("chat_global_prefix", "^5Keys^7 - ")));
+        QCOMPARE(ReadBytes(h.Path("settings.txt")), before);
         QCOMPARE(poll->text(), QString("5"));
+        QVERIFY(h.bot.switches.CoreActive);
     }
 
     // A start the bot makes by itself, after a stop for a fatal error, leaves on the pages what the
@@ -1440,7 +1305,9 @@ class TestMainWindow : public QObject {
         }
         QCOMPARE(seen.size(), std::size_t{1});
         QCOMPARE(seen[0].title, QString("Input error"));
-        QVERIFY2(seen[0].text.startsWith(name + " cannot hold a double quote"),
+        QVERIFY2(seen[0].text.startsWith(name + " (") &&
+                     seen[0].text.contains(" holds a double quote, which settings.txt cannot "
+                                           "store"),
                  qPrintable(seen[0].text));
         QCOMPARE(ReadBytes(h.Path("settings.txt")), settings);
         QCOMPARE(h.MessagesSince(mark), Strings{});
@@ -1462,7 +1329,9 @@ class TestMainWindow : public QObject {
         ClickTab(h, kCommands);
         CommandsPage& page = h.window.commandsPage();
         ClickListItem(page.lstCommands, "!rules");
-        TypeInto(page.txtResponse, "No \"camping\", 50% & fair");
+        if (!add) {
+            TypeInto(page.txtResponse, "No \"camping\", 50% & fair");
+        }
         const std::string file = ReadBytes(h.Path("customcmd.txt"));
         const QStringList listed = Listed(page.lstCommands);
         std::vector<BoxSeen> seen;
@@ -1503,31 +1372,19 @@ class TestMainWindow : public QObject {
 
     // A stop puts the reset values into the pages; the kick length and the start-up message box
     // keep what they showed.
-    void stopShowsTheResetValues_data() {
-        QTest::addColumn<QString>("kickLength");
-        QTest::addColumn<bool>("welcome");
-        QTest::newRow("a kick length of 7 and a ticked welcome box are kept") << "7" << true;
-        QTest::newRow("a kick length of 0 and an unticked welcome box are kept") << "0" << false;
-    }
-    void stopShowsTheResetValues() {
-        QFETCH(QString, kickLength);
-        QFETCH(bool, welcome);
+    // The pages show the files: a stop of the core leaves them as they are.
+    void aStopLeavesThePagesAsTheFilesHaveThem() {
         BotHarness h;
-        StartWithFeatures(h, {{"log_interval", "3000"},
-                              {"game_pb_kicklength", kickLength.toStdString()},
-                              {"chat_startup_msg", welcome ? "1" : "0"}});
+        StartWithFeatures(h, {{"log_interval", "3000"}, {"game_pb_kicklength", "7"}});
         SetupPage& setup = h.window.setupPage();
+        h.bot.core.StopCore();
+        QCOMPARE(setup.txtLogPath->text().toStdString(), h.Path("games_mp.log"));
+        QCOMPARE(setup.txtServerPort->text(), QString::number(h.server.port()));
         QCOMPARE(setup.txtLogPollInteval->text(), QString("3"));
         QCOMPARE(h.window.broadcastPage().txtBroadcastDelay->text(), QString("30"));
-        QCOMPARE(h.window.miscPage().chkSayWelcome->isChecked(), welcome);
-        h.bot.core.StopCore();
-        QCOMPARE(setup.txtLogPath->text(), QString("C:\\CoD\\Uo\\games_mp.log"));
-        QCOMPARE(setup.txtServerAddress->text(), QString("127.0.0.1"));
-        QCOMPARE(setup.txtServerPort->text(), QString("28960"));
-        QCOMPARE(setup.txtLogPollInteval->text(), QString("5"));
-        QCOMPARE(h.window.broadcastPage().txtBroadcastDelay->text(), QString("0"));
-        QCOMPARE(h.window.miscPage().txtPBKickLength->text(), kickLength);
-        QCOMPARE(h.window.miscPage().chkSayWelcome->isChecked(), welcome);
+        QCOMPARE(h.window.miscPage().txtPBKickLength->text(), QString("7"));
+        QCOMPARE(h.window.badwordPage().txtBadwords->toPlainText(), QString("darn\nheck"));
+        QVERIFY(!h.window.PagesEdited());
     }
 };
 
