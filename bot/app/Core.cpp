@@ -260,6 +260,11 @@ void Core::ValidateSettings() {
         display("> Config error - cannot find the logfile: " +
                 StatusText::FromSystem(ShownLogPath(p_.loaded.cod_logfile)));
         p_.switches.FatalError = true;
+    } else if (const std::string reason = p_.tailer.ReadProblem(); !reason.empty()) {
+        // A log this user may not read would fail only when it grows.
+        display("> Config error - cannot read the logfile: " +
+                StatusText::FromSystem(p_.loaded.cod_logfile) + ": " + reason);
+        p_.switches.FatalError = true;
     }
     // A server takes the password's first word, and settings.txt cannot hold a quote: such a
     // password is never sent.

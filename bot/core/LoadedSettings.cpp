@@ -1,6 +1,8 @@
 #include "bot/core/LoadedSettings.h"
 
+#include "bot/core/BotError.h"
 #include "bot/core/Conversions.h"
+#include "bot/core/SettingCheck.h"
 #include "bot/core/SettingKeys.h"
 #include "bot/core/SettingsStore.h"
 
@@ -22,7 +24,10 @@ void LoadSettings(const SettingsStore& store, const std::string& programFolder,
             return convert(store.Get(key));
         } catch (...) {
             if (!badValueGivesDefault) {
-                throw;
+                // The error keeps its number; its hint names the field, the key and the value.
+                const std::optional<std::string> why = CheckSettingValue(key, store.Get(key));
+                throw CurrentError().WithHint("settings.txt, " +
+                                              (why ? *why : std::string(key.name)));
             }
             return convert(key.defaultValue);
         }

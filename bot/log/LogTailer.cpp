@@ -67,6 +67,28 @@ void LogTailer::StartAtEnd() {
     Remote().Start(loaded_.cod_logfile);
 }
 
+std::string LogTailer::ReadProblem() const {
+    if (IsRemote()) {
+        return {};
+    }
+    errno = 0;
+    std::ifstream file(std::filesystem::path(loaded_.cod_logfile), std::ios::binary);
+    if (file) {
+        return {};
+    }
+    const std::error_code reason(errno, std::generic_category());
+    return reason.message() + " (" + NumberAndDescription(BotError::FromFileError(reason)) + ")";
+}
+
+void LogTailer::ExplainLogError(const BotError& error) {
+    // The code alone does not say which file or why: the system's reason does.
+    std::string reason = ReadProblem();
+    if (reason.empty()) {
+        reason = error.description();
+    }
+    display_("> The log " + loaded_.cod_logfile + " cannot be read: " + reason);
+}
+
 std::int64_t LogTailer::GetFileSize() {
     return MeasureFile().size;
 }
@@ -79,7 +101,9 @@ FileStatus LogTailer::MeasureFile() {
         }
         return status;
     } catch (...) {
-        display_("> GetFileSize got an error: " + NumberAndDescription(CurrentError()));
+        const BotError error = CurrentError();
+        display_("> GetFileSize got an error: " + NumberAndDescription(error));
+        ExplainLogError(error);
         switches_.FatalError = true;
         return {};
     }
@@ -101,7 +125,9 @@ std::string LogTailer::ReadFile(std::int64_t offset, std::int64_t length) {
         text.resize(static_cast<std::size_t>(file.gcount()));
         return text;
     } catch (...) {
-        display_("> ReadFile caught an error: " + NumberAndDescription(CurrentError()));
+        const BotError error = CurrentError();
+        display_("> ReadFile caught an error: " + NumberAndDescription(error));
+        ExplainLogError(error);
         switches_.FatalError = true;
         return {};
     }

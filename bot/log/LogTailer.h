@@ -16,6 +16,7 @@ namespace quorvane {
 struct CoreSwitches;
 struct LoadedSettings;
 class RemoteLog;
+class BotError;
 enum class LogPresence;
 
 class LogTailer {
@@ -34,6 +35,10 @@ class LogTailer {
     // Whether the log is there: a file on this machine, or, for an address, what its host answers
     // (a host that cannot be reached now is reported and is Unreachable).
     LogPresence CheckLog();
+    // Why a local log cannot be opened for reading by this user, in the system's words with the
+    // error's number ("Permission denied (75 Path/File access error)"); empty when it can, and for
+    // a remote log.
+    std::string ReadProblem() const;
 
     // Reading starts at the log's end as it is now: StartAt(GetFileSize()) for a file on this
     // machine; a remote log asks its host, and its first polls take the answer up.
@@ -68,6 +73,8 @@ class LogTailer {
     RemoteLog* remote() { return remote_.get(); }
 
   private:
+    // A second line after a read error: the log's path and the system's reason.
+    void ExplainLogError(const BotError& error);
     bool IsRemote() const;
     RemoteLog& Remote();
     bool RemoteLogEvent();
