@@ -77,7 +77,7 @@ for front in headless window; do
 done
 [ "$status" -eq 0 ] || exit 1
 
-kib() { sed -n "s/^$2: *\([0-9]*\) kB/\1/p" "$1"; }
+kib() { sed -n "s/^$2:[[:space:]]*\([0-9]*\) kB/\1/p" "$1"; }
 report() {
   local name="$1" pid="$2"
   rss=$(kib "/proc/$pid/status" VmRSS)

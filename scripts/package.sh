@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the headless bot: build/quorvane_<version>_<arch>.deb, its path the
 # last line printed. It holds /usr/bin/quorvane, /usr/bin/quorvane-rcon, the control library under
-# /usr/lib/quorvane/ (stripped, root's), the unit template quorvane@.service and the docs; no
+# /usr/lib/quorvane/ (stripped, root's), the unit template quorvane@.service, the docs and the
+# commented example settings file; no
 # window, simulator or test tool. Builds in build/ (configured and built by setup.sh on first use).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,7 +18,7 @@ for tool in dpkg-deb dpkg-shlibdeps strip; do
     exit 1
   fi
 done
-cmake --build "$build" --target quorvane-headless quorvane-rcon Varnholt32 > /dev/null
+cmake --build "$build" --target quorvane-headless quorvane-rcon Varnholt32 settings_example > /dev/null
 
 version="$(sed -n 's/^project([^)]*VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt" | head -n 1)"
 arch="$(dpkg --print-architecture)"
@@ -25,7 +26,7 @@ deb="$build/quorvane_${version}_${arch}.deb"
 stage="$build/package/quorvane"
 rm -rf "$build/package"
 mkdir -p "$stage/DEBIAN" "$stage/usr/bin" "$stage/usr/lib/quorvane" "$stage/lib/systemd/system" \
-  "$stage/usr/share/doc/quorvane"
+  "$stage/usr/share/doc/quorvane/examples"
 
 # quorvane-rcon finds the library in its own folder, so it lives beside it; /usr/bin has a link.
 # quorvane itself links the control's exchange and loads no library.
@@ -40,6 +41,8 @@ strip --strip-unneeded --remove-section=.comment --remove-section=.note \
 install -m 644 "$top/packaging/debian/quorvane@.service" "$stage/lib/systemd/system/"
 install -m 644 "$top/packaging/debian/copyright" "$stage/usr/share/doc/quorvane/copyright"
 install -m 644 "$top/README.md" "$stage/usr/share/doc/quorvane/README.md"
+# Every key with its comment, made from the key table by the build.
+install -m 644 "$build/bin/settings.example.txt" "$stage/usr/share/doc/quorvane/examples/"
 sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$(date -R -d "@$(git -C "$top" log -1 --format=%ct 2> /dev/null || date +%s)")/" \
   "$top/packaging/debian/changelog" | gzip -9n > "$stage/usr/share/doc/quorvane/changelog.gz"
 chmod 644 "$stage/usr/share/doc/quorvane/changelog.gz"
