@@ -22,12 +22,13 @@ void LoadSettings(const SettingsStore& store, const std::string& programFolder,
     const auto converted = [&store, badValueGivesDefault](auto convert, const SettingKey& key) {
         try {
             return convert(store.Get(key));
-        } catch (...) {
+        } catch (const BotError& error) {
             if (!badValueGivesDefault) {
-                // The error keeps its number; its hint names the field, the key and the value.
-                const std::optional<std::string> why = CheckSettingValue(key, store.Get(key));
-                throw CurrentError().WithHint("settings.txt, " +
-                                              (why ? *why : std::string(key.name)));
+                // The admin learns which key holds what: "settings.txt: Server port
+                // (cod_serverport) "abc" is not a whole number from 1 to 65535".
+                throw error.WithHint(
+                    "settings.txt: " +
+                    CheckSettingValue(key, store.Get(key)).value_or(std::string(key.name)));
             }
             return convert(key.defaultValue);
         }

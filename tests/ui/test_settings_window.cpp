@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "bot/core/SettingKeys.h"
 #include "bot/ui/BadwordPage.h"
 #include "bot/ui/BroadcastPage.h"
 #include "bot/ui/CommandsPage.h"
@@ -310,6 +311,73 @@ class TestSettingsWindow : public QObject {
             QCOMPARE(page.lstCommands->selectedItems().front()->text(), QString("!time"));
             QCOMPARE(page.txtResponse->text(), QString("Time: %t"));
         }
+    }
+
+    // What is changed and not applied shows in the caption, and Quit names it.
+    void unappliedChangesAreMarkedAndQuitNamesThem() {
+        BotHarness h;
+        WriteLists(h);
+        h.PrepareFolder({{"chat_startup_msg", "0"}});
+        QVERIFY(ShowActive(h));
+        QCOMPARE(h.window.windowTitle(), QString("Quorvane v0.4.0"));
+        ClickTab(h, kMisc);
+        TypeInto(h.window.miscPage().txtGlobalPrefix, "^2New^7 - ");
+        QCOMPARE(h.window.windowTitle(), QString("Quorvane v0.4.0 - changes not applied"));
+        QVERIFY(h.window.miscPage().txtGlobalPrefix->toolTip().contains("(chat_global_prefix)"));
+        std::vector<BoxSeen> seen;
+        {
+            ModalAnswerer answerer(Press(QMessageBox::No, &seen));
+            QTest::mouseClick(&h.window.cmdQuit(), Qt::LeftButton);
+        }
+        QCOMPARE(seen.size(), std::size_t{1});
+        QVERIFY2(seen[0].text.endsWith("Changed and not applied: Global chat prefix"),
+                 qPrintable(seen[0].text));
+        // Typed back as it was: nothing is changed any more.
+        TypeInto(h.window.miscPage().txtGlobalPrefix,
+                 QString::fromLatin1(key::chat_global_prefix.defaultValue));
+        QCOMPARE(h.window.windowTitle(), QString("Quorvane v0.4.0"));
+    }
+
+    // Test connection asks the server with what the Setup page holds, before any Apply.
+    void testConnectionSaysWhatTheServerAnswered_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("the server answers with its name")
+            << "secret" << false << "The game server at 127.0.0.1 port %1 answered: Test Server.";
+        QTest::newRow("the server refuses the password")
+            << "wrong" << false
+            << "The game server at 127.0.0.1 port %1 answered, but refused the rcon password.";
+        QTest::newRow("nothing answers")
+            << "secret" << true
+            << "No answer from 127.0.0.1 port %1: check the address and the port, and that the "
+               "game server runs.";
+    }
+    void testConnectionSaysWhatTheServerAnswered() {
+        QFETCH(QString, password);
+        QFETCH(bool, silent);
+        QFETCH(QString, found);
+        BotHarness h;
+        h.server.RequirePassword("secret");
+        if (silent) {
+            h.server.SetDefaultResponse(FakeGameServer::Silence());
+            h.server.OnCommand("sv_hostname", FakeGameServer::Silence());
+        }
+        h.bot.gateway.SetReplyTimeoutForTests(300);
+        QVERIFY(ShowActive(h));
+        ClickTab(h, kSetup);
+        TypeInto(h.window.setupPage().txtServerAddress, "127.0.0.1");
+        TypeInto(h.window.setupPage().txtServerPort, QString::number(h.server.port()));
+        TypeInto(h.window.setupPage().txtServerRcon, password);
+        std::vector<BoxSeen> seen;
+        {
+            ModalAnswerer answerer(Press(QMessageBox::Ok, &seen));
+            QTest::mouseClick(h.window.setupPage().cmdTestConnection, Qt::LeftButton);
+        }
+        QCOMPARE(seen.size(), std::size_t{1});
+        QCOMPARE(seen[0].title, QString("Test connection"));
+        QCOMPARE(seen[0].text, found.arg(h.server.port()));
+        QVERIFY(!std::filesystem::exists(h.Path("settings.txt")));
     }
 };
 
