@@ -112,6 +112,7 @@ class TestHeadlessProgram : public QObject {
     void checkAsksTheServer();
     void setupAtATerminalRefusesAWrongPassword();
     void signalsReloadAndStop();
+    void theWindowTakesConfigToo();
 };
 
 void TestHeadlessProgram::options_data() {
@@ -381,6 +382,23 @@ void TestHeadlessProgram::signalsReloadAndStop() {
     QVERIFY(out.indexOf("Quorvane core shutting down...", stopping) > stopping);
     QVERIFY(out.trimmed().endsWith("Quorvane stopped"));
     QTRY_VERIFY_WITH_TIMEOUT(notify.Received().filter("STOPPING=1").size() == 1, 5000);
+}
+
+void TestHeadlessProgram::theWindowTakesConfigToo() {
+    QTemporaryDir dir;
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    window.setProcessEnvironment(environment);
+    QString out;
+    connect(&window, &QProcess::readyReadStandardOutput,
+            [&] { out += QString::fromLocal8Bit(window.readAllStandardOutput()); });
+    window.start(QStringLiteral(QUORVANE_WINDOW_PROGRAM), {"--config", dir.path()});
+    QVERIFY(window.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        out.contains("No settings file found: create " + dir.filePath("settings.txt")), 15000);
+    window.kill();
+    window.waitForFinished(5000);
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessProgram)
