@@ -8,9 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 
 #include "tests/fixtures/FakeGameServer.h"
 #include "tests/support/NormalServer.h"
+#include "tests/support/NotifySocket.h"
 
 using quorvane::testing::FakeGameServer;
 
@@ -69,35 +68,6 @@ Finished Run(const QString& program, const QStringList& arguments) {
     result.err = QString::fromLocal8Bit(process.readAllStandardError());
     return result;
 }
-
-// A datagram socket in place of systemd's, its path for NOTIFY_SOCKET.
-class NotifySocket {
-  public:
-    explicit NotifySocket(const QString& path) : path_(path.toStdString()) {
-        fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        path_.copy(address.sun_path, sizeof(address.sun_path) - 1);
-        ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-    }
-    ~NotifySocket() { ::close(fd_); }
-    const std::string& path() const { return path_; }
-
-    // Every notification received so far, one per element.
-    const QStringList& Received() {
-        char buffer[4096];
-        ssize_t size = 0;
-        while ((size = ::recv(fd_, buffer, sizeof(buffer), 0)) > 0) {
-            received_ << QString::fromUtf8(buffer, size);
-        }
-        return received_;
-    }
-
-  private:
-    std::string path_;
-    int fd_ = -1;
-    QStringList received_;
-};
 
 }  // namespace
 
@@ -326,7 +296,7 @@ void TestHeadlessProgram::signalsReloadAndStop() {
                             {"chat_swearbot_enabled", "1"},
                             {"chat_swearbot_method", "1"},
                             {"game_pb", "0"}}));
-    NotifySocket notify(dir.filePath("notify"));
+    quorvane::test::NotifySocket notify(dir.filePath("notify"));
     QProcess bot;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("NOTIFY_SOCKET", QString::fromStdString(notify.path()));

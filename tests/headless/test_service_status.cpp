@@ -3,14 +3,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include "bot/app/Bot.h"
 #include "bot/headless/HeadlessFrontend.h"
 #include "bot/headless/ServiceStatus.h"
 #include "bot/headless/SystemdNotify.h"
+#include "tests/support/NotifySocket.h"
 
 class TestServiceStatus : public QObject {
     Q_OBJECT
@@ -47,13 +44,8 @@ void TestServiceStatus::statusFollowsTheBot() {
     QFETCH(bool, retryPending);
     QFETCH(QString, status);
     QTemporaryDir dir;
-    const std::string socketPath = dir.filePath("notify").toStdString();
-    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    socketPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
-    QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-    qputenv("NOTIFY_SOCKET", QByteArray::fromStdString(socketPath));
+    quorvane::test::NotifySocket socket(dir.filePath("notify"));
+    qputenv("NOTIFY_SOCKET", QByteArray::fromStdString(socket.path()));
 
     quorvane::HeadlessFrontend frontend;
     quorvane::Bot bot(dir.path().toStdString(), frontend);
@@ -68,15 +60,10 @@ void TestServiceStatus::statusFollowsTheBot() {
     }
     QCOMPARE(QString::fromStdString(serviceStatus.Text()), status);
     // The last datagram systemd got says the same.
-    QString last;
-    char buffer[1024];
-    ssize_t size = 0;
-    while ((size = ::recv(fd, buffer, sizeof(buffer), 0)) > 0) {
-        last = QString::fromUtf8(buffer, size);
-    }
-    QVERIFY2(last.endsWith("STATUS=" + status), qPrintable(last));
+    const QStringList received = socket.Received();
+    QVERIFY(!received.isEmpty());
+    QVERIFY2(received.last().endsWith("STATUS=" + status), qPrintable(received.last()));
     bot.restarts.Cancel();
-    ::close(fd);
     qunsetenv("NOTIFY_SOCKET");
 }
 
