@@ -17,7 +17,7 @@ std::string TestConnection(RconGateway& gateway, const std::string& host, int po
     if (reply == "RCON_ERROR") {
         return "Could not send to " + where + ": check the address.";
     }
-    if (reply.find("Bad rconpassword") != std::string::npos ||
+    if (reply == "RCON_BADPASS" || reply.find("Bad rconpassword") != std::string::npos ||
         reply.find("Invalid password") != std::string::npos) {
         return "The game server at " + where + " answered, but refused the rcon password.";
     }

@@ -76,7 +76,7 @@ inline constexpr SettingKey chat_welcomeplayers{"chat_welcomeplayers", SettingKi
     "Greet players who join", page::kModeration, "Every joining player is greeted in the chat."};
 inline constexpr SettingKey chat_command_min_delay{"chat_command_min_delay", SettingKind::Number,
     "10", "Minimum time (in seconds) that must pass between each command", page::kCommands,
-    "Shortest time in seconds between two answered ingame commands.", 0, 32767};
+    "Shortest time in seconds between two answered ingame commands."};
 inline constexpr SettingKey chat_ads_enabled{"chat_ads_enabled", SettingKind::Switch, "0",
     "Enable broadcasts", page::kBroadcasts, "Post the broadcasts of the broadcasts file."};
 inline constexpr SettingKey chat_ads_useprefix{"chat_ads_useprefix", SettingKind::Switch, "1",
@@ -87,7 +87,7 @@ inline constexpr SettingKey chat_ads_randomorder{"chat_ads_randomorder", Setting
     "Random order instead of file order; needs at least five broadcasts."};
 inline constexpr SettingKey chat_ads_interval{"chat_ads_interval", SettingKind::Number, "120",
     "Seconds between broadcasts", page::kBroadcasts,
-    "Time in seconds between two broadcasts; the start raises values below 15 to 15.", 0, 32767};
+    "Time in seconds between two broadcasts; the start raises values below 15 to 15."};
 inline constexpr SettingKey chat_ads_adsfile{"chat_ads_adsfile", SettingKind::FileInProgramFolder,
     "adverts.txt", "Broadcasts file", "", "The broadcasts, one a line."};
 inline constexpr SettingKey chat_swearbot_enabled{"chat_swearbot_enabled", SettingKind::Switch,

@@ -258,8 +258,9 @@ std::vector<SettingsProblem> SettingsDocument::CheckAll() const {
 }
 
 bool SettingsDocument::ChangedSinceRead(const FileState& state) const {
+    // A file deleted since is no change to write over: writing makes it again.
     if (!FileExists(state.path)) {
-        return state.existed;
+        return false;
     }
     try {
         return !state.existed || ReadFileBytes(state.path) != state.read;
@@ -269,7 +270,7 @@ bool SettingsDocument::ChangedSinceRead(const FileState& state) const {
 }
 
 bool SettingsDocument::SettingsDirty() const {
-    if (!settingsExisted_) {
+    if (!settingsExisted_ || !FileExists(settings_.path)) {
         return true;
     }
     for (const SettingKey* key : kSettingKeys) {

@@ -133,9 +133,9 @@ class SettingsDocument {
 
     FileState& List(SettingsList list);
     const FileState& List(SettingsList list) const;
-    // The file as it is on disk now differs from what was read.
+    // The file on disk now differs from what was read (one deleted since does not).
     bool ChangedSinceRead(const FileState& state) const;
-    // settings.txt is to be written: a key changed, or there is no file yet.
+    // settings.txt is to be written: a key changed, or there is no file (any more).
     bool SettingsDirty() const;
     // Why a file holding changes may not be written: unreadable at the load, or changed on disk.
     std::optional<SettingsProblem> WhyNotWritten(const FileState& state,

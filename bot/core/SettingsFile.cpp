@@ -183,21 +183,29 @@ std::string SettingsFile::NewLineEnd() const {
 
 std::string SettingsFile::Text() const {
     std::string text = LineText();
-    // Lines of several pairs written anew as a pair a line change the count of lines the reading
-    // goes by; where that leaves a field without its partner, the table is written as it is, a
-    // pair a line, as the file always was.
+    // Lines of several pairs, or a pair across lines, written anew as a pair a line change the
+    // count of lines the reading goes by; where the text would not read back as this table, the
+    // table is written a pair a line, as the file always was.
+    bool readsBack = false;
     try {
-        (void)Parse(text);
-        return text;
+        const SettingsFile again = Parse(text);
+        readsBack = again.entries_.size() >= entries_.size() &&
+                    std::equal(entries_.begin(), entries_.end(), again.entries_.begin(),
+                               [](const SettingEntry& a, const SettingEntry& b) {
+                                   return a.key == b.key && a.value == b.value;
+                               });
     } catch (const BotError&) {
-        std::string table = byteOrderMark_;
-        for (const SettingEntry& entry : entries_) {
-            if (!entry.key.empty()) {
-                table += Quoted(entry) + "\r\n";
-            }
-        }
-        return table;
     }
+    if (readsBack) {
+        return text;
+    }
+    std::string table = byteOrderMark_;
+    for (const SettingEntry& entry : entries_) {
+        if (!entry.key.empty()) {
+            table += Quoted(entry) + "\r\n";
+        }
+    }
+    return table;
 }
 
 std::string SettingsFile::LineText() const {

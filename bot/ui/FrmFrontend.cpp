@@ -222,9 +222,7 @@ bool FrmFrontend::WriteSettings() {
     for (const SettingsProblem& problem : saved.problems) {
         display("> " + StatusText::FromSystem(problem.Text()));
     }
-    if (saved.refused) {
-        OfferReload(saved.problems);
-    }
+    refusedSave_ = saved.refused ? saved.problems : std::vector<SettingsProblem>{};
     return saved.ok();
 }
 
@@ -398,6 +396,9 @@ void FrmFrontend::OnApplyClicked() {
     // A restart would start with files that do not hold what the admin entered.
     if (!WriteSettings()) {
         display("> The settings could not all be saved: Quorvane was not restarted");
+        if (!refusedSave_.empty()) {
+            OfferReload(refusedSave_);
+        }
         return;
     }
     RestartWithNewSettings(*bot_, [this](const StatusText& msg) { display(msg); });

@@ -125,6 +125,8 @@ class FrmFrontend : public QWidget, public Frontend {
     std::unique_ptr<CodePage> pageCodePage_;
     std::unique_ptr<SettingsDocument> document_;
     bool shownBefore_ = false;
+    // Why the last save was refused (a file changed on disk, a value that fails its check).
+    std::vector<SettingsProblem> refusedSave_;
     // Made when the bot is attached: they work on its command table and settings.
     CommandEditor* commandEditor_ = nullptr;
     std::unique_ptr<SettingsBinding> binding_;

@@ -851,10 +851,9 @@ class TestMainWindow : public QObject {
             ModalAnswerer yes(Press(QMessageBox::Yes));
             QTest::mouseClick(page.findChild<QPushButton*>(button), Qt::LeftButton);
         }
-        // Its folder is gone: the file changed on disk since it was read.
         const Strings messages = h.MessagesSince(mark);
         QCOMPARE(messages.size(), std::size_t{1});
-        QVERIFY2(messages[0].starts_with("> customcmd.txt: changed on disk since it was read"),
+        QVERIFY2(messages[0].starts_with("> Could not write " + commandFile + ": "),
                  messages[0].c_str());
         QVERIFY(!std::filesystem::exists(commandFile));
     }
