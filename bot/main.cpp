@@ -1,4 +1,5 @@
-// Main: shows the main window, clears FatalError and starts the core.
+// Main: shows the main window, clears FatalError and starts the core. --config DIR names the
+// settings folder in place of the program's own.
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,20 @@ bool OfferOffscreenPlatform() {
 #endif
 }
 
+// The settings folder of --config DIR (or --config=DIR); the program's own folder without it.
+std::string SettingsFolder(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--config") && i + 1 < arguments.size()) {
+            return QFile::encodeName(arguments[i + 1]).toStdString();
+        }
+        if (arguments[i].startsWith(QLatin1String("--config="))) {
+            return QFile::encodeName(arguments[i].mid(9)).toStdString();
+        }
+    }
+    return QFile::encodeName(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()))
+        .toStdString();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,9 +65,7 @@ int main(int argc, char** argv) {
             stdout);
         std::fflush(stdout);
     }
-    const std::string programFolder =
-        QFile::encodeName(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()))
-            .toStdString();
+    const std::string programFolder = SettingsFolder(QCoreApplication::arguments());
 
     quorvane::FrmFrontend frmFrontend;
     quorvane::Bot bot(programFolder, frmFrontend);

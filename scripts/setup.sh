@@ -15,6 +15,7 @@ packages=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   qt6-base-dev libgl-dev libpcre2-dev libbenchmark-dev libcurl4-openssl-dev libsqlite3-dev
   fonts-dejavu-core fonts-wine fonts-liberation
+  dpkg-dev  # dpkg-shlibdeps, for the Debian package of scripts/package.sh
   "${extra_packages[@]}"
 )
 

@@ -5,9 +5,10 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # The test servers on 127.0.0.1 (FTP, FTPS, SFTP), the certificates they use, another user's X
 # client for the window over VNC, systemd's tools for the service's confinement, a real Quake 3
-# engine game server for the rcon control, and the sqlite3 command that checks the player records.
+# engine game server for the rcon control, the sqlite3 command that checks the player records, and
+# lintian for the Debian package.
 extra_packages=(python3-pyftpdlib python3-openssl openssh-server openssl
-  tigervnc-standalone-server tigervnc-tools xauth x11-utils systemd openarena-server sqlite3)
+  tigervnc-standalone-server tigervnc-tools xauth x11-utils systemd openarena-server sqlite3 lintian)
 # The suite's build fails on a compiler warning; run.sh builds without this.
 cmake_options=(-DQUORVANE_WERROR=ON)
 source "$top/scripts/setup.sh"

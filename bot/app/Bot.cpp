@@ -1,6 +1,7 @@
 #include "bot/app/Bot.h"
 
 #include "bot/core/Frontend.h"
+#include "bot/core/StandardOutput.h"
 #include "bot/core/TextFiles.h"
 
 namespace quorvane {
@@ -13,8 +14,9 @@ auto DisplayOf(Frontend& frontend) {
 
 }  // namespace
 
-Bot::Bot(std::string programFolder, Frontend& frontend)
+Bot::Bot(std::string programFolder, Frontend& frontend, std::string stateFolder)
     : programFolder_(std::move(programFolder)),
+      stateFolder_(stateFolder.empty() ? programFolder_ : std::move(stateFolder)),
       gateway(frontend, switches, loaded),
       chat(gateway, loaded, DisplayOf(frontend)),
       serverInfo(serverInfoCache, gateway, DisplayOf(frontend)),
@@ -34,12 +36,12 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
               }
           },
           [this](const PlayerRef& player) { return parser.IsPrivateSlot(player); },
-          FixTrailingSlash(programFolder_) + "bans.txt"),
+          FixTrailingSlash(stateFolder_) + "bans.txt"),
       admin(chat, loaded, serverStatus, tracker, badWords.Book(), codePage, serverInfoCache,
             DisplayOf(frontend)),
       arrivals(chat, loaded, badWords),
       broadcasts(chat, loaded, serverInfoCache, DisplayOf(frontend)),
-      actions(FixTrailingSlash(programFolder_) + "actions.log", DisplayOf(frontend), codePage,
+      actions(FixTrailingSlash(stateFolder_) + "actions.log", DisplayOf(frontend), codePage,
               serverInfoCache),
       quietLog(gateway, loaded, DisplayOf(frontend)),
       restarts(DisplayOf(frontend),
@@ -52,7 +54,8 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
       core(programFolder_,
            CoreParts{frontend, settings, loaded, switches, masterTimer, tailer, gateway, serverInfo,
                      serverInfoCache, chat, broadcasts, badWords, customCommands, codePage, actions,
-                     quietLog, restarts, tracker, admin}) {
+                     quietLog, restarts, tracker, admin},
+           stateFolder_) {
     // Map starts and ends in the log move the current map in the rotation.
     parser.Handlers().RefreshMapName = [this] { serverInfo.RefreshMapName(); };
     parser.Handlers().RefreshRotation = [this] { serverInfo.RefreshRotation(); };
@@ -92,6 +95,8 @@ Bot::Bot(std::string programFolder, Frontend& frontend)
         tracker.RecordDecision(decision);
     };
     arrivals.RecordAction = record;
+    // The journal of a service shows what the bot did.
+    actions.OnRecorded = WriteStandardOutputLine;
     customCommands.RecordAction = record;
     chat.OnDropped = [this](const PlayerRef& player, const std::string& command) {
         actions.RecordDroppedCommand(player, command);

@@ -34,16 +34,19 @@ class Frontend;
 
 class Bot {
   public:
-    // programFolder holds settings.txt and, by default, the list files.
-    Bot(std::string programFolder, Frontend& frontend);
+    // programFolder holds settings.txt and, by default, the list files; stateFolder the files the
+    // bot writes of its own (actions.log, bans.txt, sftp_known_hosts), programFolder when empty.
+    Bot(std::string programFolder, Frontend& frontend, std::string stateFolder = {});
 
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
 
     const std::string& programFolder() const { return programFolder_; }
+    const std::string& stateFolder() const { return stateFolder_; }
 
   private:
     std::string programFolder_;
+    std::string stateFolder_;
 
   public:
     CoreSwitches switches;

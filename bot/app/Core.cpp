@@ -32,8 +32,10 @@
 
 namespace quorvane {
 
-Core::Core(std::string programFolder, CoreParts parts)
-    : programFolder_(std::move(programFolder)), p_(parts) {}
+Core::Core(std::string programFolder, CoreParts parts, std::string stateFolder)
+    : programFolder_(std::move(programFolder)),
+      stateFolder_(stateFolder.empty() ? programFolder_ : std::move(stateFolder)),
+      p_(parts) {}
 
 void Core::display(const StatusText& msg) {
     p_.frontend.display(msg);
@@ -59,7 +61,7 @@ void Core::StartCore() {
         p_.frontend.SetApplyEnabled(false);
 
         p_.settings.SetPath(SettingsPath());
-        p_.tailer.SetProgramFolder(FixTrailingSlash(programFolder_));
+        p_.tailer.SetFolders(FixTrailingSlash(programFolder_), FixTrailingSlash(stateFolder_));
         p_.frontend.LoadTimersWindow();
         display("Loaded timer module");
         display("Loading settings from " + StatusText::FromSystem(p_.settings.path()));
@@ -80,6 +82,12 @@ void Core::StartCore() {
         LoadSettings(
             p_.settings, FixTrailingSlash(programFolder_),
             [this](int interval) { p_.masterTimer.SetInterval(interval); }, p_.loaded);
+        // The records are state the bot writes: beside its other state, not in a settings folder
+        // the service may only read.
+        if (p_.settings.GetSetting(key::records_file.name, "").empty()) {
+            p_.loaded.records_file =
+                FixTrailingSlash(stateFolder_) + key::records_file.defaultValue;
+        }
         p_.codePage = CodePage::Named(p_.loaded.cod_codepage);
         p_.actions.Configure(p_.loaded);
         stage = "0-2";
@@ -267,6 +275,11 @@ void Core::ValidateSettings() {
     if (p_.tailer.CheckLog() == LogPresence::Missing) {
         display("> Config error - cannot find the logfile: " +
                 StatusText::FromSystem(ShownLogPath(p_.loaded.cod_logfile)));
+        p_.switches.FatalError = true;
+    } else if (const std::string reason = p_.tailer.ReadProblem(); !reason.empty()) {
+        // A log this user may not read would fail only when it grows.
+        display("> Config error - cannot read the logfile: " +
+                StatusText::FromSystem(p_.loaded.cod_logfile) + ": " + reason);
         p_.switches.FatalError = true;
     }
     // A server takes the password's first word, and settings.txt cannot hold a quote: such a

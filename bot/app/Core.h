@@ -55,8 +55,9 @@ struct CoreParts {
 
 class Core {
   public:
-    // programFolder is the folder that holds the program and its settings files.
-    Core(std::string programFolder, CoreParts parts);
+    // programFolder is the folder that holds the program and its settings files; stateFolder the
+    // one where the bot records what it learns (known SFTP hosts), programFolder when empty.
+    Core(std::string programFolder, CoreParts parts, std::string stateFolder = {});
 
     void StartCore();
     void StopCore();
@@ -93,6 +94,7 @@ class Core {
     void NoAnswerFromServer();
 
     std::string programFolder_;
+    std::string stateFolder_;
     CoreParts p_;
 };
 

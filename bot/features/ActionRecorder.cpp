@@ -7,6 +7,7 @@
 #include "bot/core/ServerInfoCache.h"
 #include "bot/core/WebhookPost.h"
 #include "bot/features/PlayerIdentity.h"
+#include "bot/core/StandardOutput.h"
 #include "bot/rcon/MessageVariables.h"
 
 namespace quorvane {
@@ -59,11 +60,19 @@ void ActionRecorder::Notify(const std::string& what) {
                      now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate).toStdString());
 }
 
+void ActionRecorder::Tell(const JournalEntry& entry) {
+    if (OnRecorded) {
+        OnRecorded(ActionOutputLine(ActionKindText(entry.kind), entry.slot, entry.name, entry.why));
+    }
+}
+
 void ActionRecorder::Record(const PlayerAction& action) {
     // A name of colour codes alone is shown as it is rather than as nothing.
     const std::string cleaned = StripColourCodes(action.player.name);
     const std::string& name = cleaned.empty() ? action.player.name : cleaned;
-    journal_.Append({action.kind, action.player.slot, Utf8(name), Utf8(action.why)});
+    const JournalEntry entry{action.kind, action.player.slot, Utf8(name), Utf8(action.why)};
+    journal_.Append(entry);
+    Tell(entry);
     const std::string slot = name + " (slot " + std::to_string(action.player.slot) + ")";
     const std::string shown = action.bannedUntil.empty()
                                   ? slot + " for \"" + StripColourCodes(action.word) + "\""
@@ -114,7 +123,9 @@ void ActionRecorder::NotifyAbout(const PlayerRef& player, const std::string& wha
 }
 
 void ActionRecorder::RecordCore(ActionKind kind, const std::string& reason, bool notify) {
-    journal_.Append({kind, -1, {}, Utf8(reason)});
+    const JournalEntry entry{kind, -1, {}, Utf8(reason)};
+    journal_.Append(entry);
+    Tell(entry);
     if (notify) {
         Notify(std::string(ActionKindText(kind)) + ": " + Utf8(reason));
     }

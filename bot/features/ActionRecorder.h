@@ -69,6 +69,9 @@ class ActionRecorder {
     // A command meant for a player whose slot another player took meanwhile.
     void RecordDroppedCommand(const PlayerRef& player, const std::string& command);
 
+    // Called with one line of standard output for every action recorded (see ActionOutputLine).
+    std::function<void(const std::string&)> OnRecorded;
+
     ActionJournal& journal() { return journal_; }
     WebhookNotifier& notifier() { return notifier_; }
 
@@ -81,6 +84,7 @@ class ActionRecorder {
     // "Quorvane on SERVER", the server as its name or, before the first start, its address.
     std::string Who() const;
     void Notify(const std::string& what);
+    void Tell(const JournalEntry& entry);
     // Posts what befell a player, at most once a minute per player: one player's run of offences
     // must not fill the channel. Those held back are counted in the player's next post.
     void NotifyAbout(const PlayerRef& player, const std::string& what);

@@ -24,9 +24,14 @@ LogTailer::LogTailer(std::function<void(const std::string&)> display, CoreSwitch
 LogTailer::~LogTailer() = default;
 
 void LogTailer::SetProgramFolder(const std::string& folder) {
-    programFolder_ = folder;
+    SetFolders(folder, folder);
+}
+
+void LogTailer::SetFolders(const std::string& settingsFolder, const std::string& stateFolder) {
+    programFolder_ = settingsFolder;
+    stateFolder_ = stateFolder;
     if (remote_) {
-        remote_->SetFiles(programFolder_ + "sftp_known_hosts", programFolder_ + "sftp_key");
+        remote_->SetFiles(stateFolder_ + "sftp_known_hosts", programFolder_ + "sftp_key");
     }
 }
 
@@ -38,7 +43,7 @@ RemoteLog& LogTailer::Remote() {
     if (!remote_) {
         remote_ = std::make_unique<RemoteLog>(display_);
         remote_->OnAnswerReady = onRemoteAnswer_;
-        remote_->SetFiles(programFolder_ + "sftp_known_hosts", programFolder_ + "sftp_key");
+        remote_->SetFiles(stateFolder_ + "sftp_known_hosts", programFolder_ + "sftp_key");
     }
     return *remote_;
 }
@@ -63,6 +68,28 @@ void LogTailer::StartAtEnd() {
     Remote().Start(loaded_.cod_logfile);
 }
 
+std::string LogTailer::ReadProblem() const {
+    if (IsRemote()) {
+        return {};
+    }
+    errno = 0;
+    std::ifstream file(std::filesystem::path(loaded_.cod_logfile), std::ios::binary);
+    if (file) {
+        return {};
+    }
+    const std::error_code reason(errno, std::generic_category());
+    return reason.message() + " (" + NumberAndDescription(BotError::FromFileError(reason)) + ")";
+}
+
+void LogTailer::ExplainLogError(const BotError& error) {
+    // The code alone does not say which file or why: the system's reason does.
+    std::string reason = ReadProblem();
+    if (reason.empty()) {
+        reason = error.description();
+    }
+    display_("> The log " + loaded_.cod_logfile + " cannot be read: " + reason);
+}
+
 std::int64_t LogTailer::GetFileSize() {
     return MeasureFile().size;
 }
@@ -75,7 +102,9 @@ FileStatus LogTailer::MeasureFile() {
         }
         return status;
     } catch (...) {
-        display_("> GetFileSize got an error: " + NumberAndDescription(CurrentError()));
+        const BotError error = CurrentError();
+        display_("> GetFileSize got an error: " + NumberAndDescription(error));
+        ExplainLogError(error);
         switches_.FatalError = true;
         return {};
     }
@@ -97,7 +126,9 @@ std::string LogTailer::ReadFile(std::int64_t offset, std::int64_t length) {
         text.resize(static_cast<std::size_t>(file.gcount()));
         return text;
     } catch (...) {
-        display_("> ReadFile caught an error: " + NumberAndDescription(CurrentError()));
+        const BotError error = CurrentError();
+        display_("> ReadFile caught an error: " + NumberAndDescription(error));
+        ExplainLogError(error);
         switches_.FatalError = true;
         return {};
     }

@@ -16,6 +16,7 @@ namespace quorvane {
 struct CoreSwitches;
 struct LoadedSettings;
 class RemoteLog;
+class BotError;
 enum class LogPresence;
 
 class LogTailer {
@@ -27,10 +28,17 @@ class LogTailer {
     // The folder that holds settings.txt; a remote log over SFTP keeps the host keys it has met in
     // sftp_known_hosts there, and logs in with the private key sftp_key there when it exists.
     void SetProgramFolder(const std::string& folder);
+    // The SFTP key is read from settingsFolder, the hosts' keys are recorded in stateFolder (each
+    // ending in a separator).
+    void SetFolders(const std::string& settingsFolder, const std::string& stateFolder);
 
     // Whether the log is there: a file on this machine, or, for an address, what its host answers
     // (a host that cannot be reached now is reported and is Unreachable).
     LogPresence CheckLog();
+    // Why a local log cannot be opened for reading by this user, in the system's words with the
+    // error's number ("Permission denied (75 Path/File access error)"); empty when it can, and for
+    // a remote log.
+    std::string ReadProblem() const;
 
     // Reading starts at the log's end as it is now: StartAt(GetFileSize()) for a file on this
     // machine; a remote log asks its host, and its first polls take the answer up.
@@ -72,6 +80,8 @@ class LogTailer {
     RemoteLog* remote() { return remote_.get(); }
 
   private:
+    // A second line after a read error: the log's path and the system's reason.
+    void ExplainLogError(const BotError& error);
     bool IsRemote() const;
     RemoteLog& Remote();
     // Takes up a remote chunk: polled (a request goes out) or only the answer already come.
@@ -101,6 +111,7 @@ class LogTailer {
     bool skipToLineEnd_ = false;
     FileIdentity identity_;
     std::string programFolder_;
+    std::string stateFolder_;
     std::unique_ptr<RemoteLog> remote_;
     std::function<void()> onRemoteAnswer_;
     // The last bytes read of a file here, ending at readFrom_.

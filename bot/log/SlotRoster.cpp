@@ -1,5 +1,7 @@
 #include "bot/log/SlotRoster.h"
 
+#include <algorithm>
+
 namespace quorvane {
 
 SlotRoster::Holder& SlotRoster::Holders::At(std::int16_t slot) {
@@ -17,6 +19,19 @@ const SlotRoster::Holder* SlotRoster::Holders::Find(std::int16_t slot) const {
         holder = &found->second;
     }
     return holder != nullptr && holder->state != Holder::State::Unknown ? holder : nullptr;
+}
+
+int SlotRoster::Holders::HeldCount() const {
+    const auto held = [](const Holder& holder) { return holder.state == Holder::State::Held; };
+    int count = static_cast<int>(std::count_if(inPlace_.begin(), inPlace_.end(), held));
+    for (const auto& [slot, holder] : aside_) {
+        count += held(holder) ? 1 : 0;
+    }
+    return count;
+}
+
+int SlotRoster::PlayersAtHead() const {
+    return atHead_.HeldCount();
 }
 
 void SlotRoster::Holders::Clear() {

@@ -33,6 +33,9 @@ class SlotRoster {
     // name the line's (chat) name stands for. A slot the head knows nothing of has not changed.
     bool StillHolds(const PlayerRef& player) const;
 
+    // How many slots the log's head shows held: the players known to be on the server.
+    int PlayersAtHead() const;
+
   private:
     struct Holder {
         enum class State : std::uint8_t { Unknown, Free, Held };
@@ -51,6 +54,7 @@ class SlotRoster {
         // nullptr where nothing is known of the slot.
         const Holder* Find(std::int16_t slot) const;
         void Clear();
+        int HeldCount() const;
 
       private:
         static constexpr int kInPlace = 128;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "tests/support/BotHarness.h"
+#include "tests/support/OrdinaryUser.h"
 
 using namespace quorvane;
 using quorvane::test::BotHarness;
@@ -228,6 +229,32 @@ class TestCoreStart : public QObject {
         QCOMPARE(messages.end()[-2],
                  std::string("> An error occurred while loading: 13 Type mismatch (0-1)"));
         QVERIFY(!h.bot.switches.CoreActive);
+    }
+
+    // A log this user may not read fails the start, instead of the first poll after it grows.
+    void logThisUserCannotReadFailsTheStart() {
+        BotHarness h;
+        h.PrepareFolder();
+        namespace fs = std::filesystem;
+        fs::permissions(h.folder.path().toStdString(),
+                        fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+        fs::permissions(h.Path("settings.txt"), fs::perms::others_read, fs::perm_options::add);
+        fs::permissions(h.Path("games_mp.log"), fs::perms::owner_write);
+        {
+            quorvane::test::AsOrdinaryUser user;
+            if (!user.permissionsApply()) {
+                QSKIP("file permissions cannot be shown here");
+            }
+            h.bot.core.StartCore();
+        }
+        const Messages messages = h.Messages();
+        const std::string refused =
+            "> Config error - cannot read the logfile: " + h.Path("games_mp.log") +
+            ": Permission denied (75 Path/File access error)";
+        QVERIFY2(std::find(messages.begin(), messages.end(), refused) != messages.end(),
+                 refused.c_str());
+        QVERIFY(!h.bot.switches.CoreActive);
+        QVERIFY(h.bot.switches.FatalError);
     }
 
     void startWhileRunningAndStopWhileStopped() {

@@ -143,12 +143,15 @@ class TestLogTailer : public QObject {
         std::filesystem::remove(r.h.Path("games_mp.log"));
         const auto mark = r.h.Mark();
         r.h.bot.masterTimer.Tick();
+        // The code, then the path and the system's reason.
+        const std::string reason = "> The log " + r.h.Path("games_mp.log") +
+                                   " cannot be read: No such file or directory (53 File not found)";
         QCOMPARE(r.h.MessagesSince(mark),
-                 Messages{"> GetFileSize got an error: 53 File not found"});
+                 (Messages{"> GetFileSize got an error: 53 File not found", reason}));
         QVERIFY(r.h.bot.switches.FatalError);
         r.h.bot.masterTimer.Tick();
         QCOMPARE(r.h.MessagesSince(mark),
-                 (Messages{"> GetFileSize got an error: 53 File not found",
+                 (Messages{"> GetFileSize got an error: 53 File not found", reason,
                            "> Fatal error detected, shutting down.", "> Starting again in 10 s"}));
         QVERIFY(!r.h.bot.masterTimer.Enabled());
         QTRY_VERIFY(r.h.bot.restarts.NextPauseSeconds() >= 40);  // tries failed meanwhile
@@ -168,7 +171,9 @@ class TestLogTailer : public QObject {
         std::filesystem::create_directory(r.h.Path("games_mp.log"));
         const auto mark = r.h.Mark();
         r.h.bot.masterTimer.Tick();
-        QCOMPARE(r.h.MessagesSince(mark), Messages{"> GetFileSize got an error: 5 Is a directory"});
+        QCOMPARE(r.h.MessagesSince(mark), (Messages{"> GetFileSize got an error: 5 Is a directory",
+                                                    "> The log " + r.h.Path("games_mp.log") +
+                                                        " cannot be read: Is a directory"}));
         QVERIFY(r.h.bot.switches.FatalError);
         QCOMPARE(r.h.bot.tailer.currentSize(), std::int64_t(0));
     }
@@ -190,7 +195,9 @@ class TestLogTailer : public QObject {
             r.h.bot.masterTimer.Tick();
         }
         QCOMPARE(r.h.MessagesSince(mark),
-                 Messages{"> ReadFile caught an error: 75 Path/File access error"});
+                 (Messages{"> ReadFile caught an error: 75 Path/File access error",
+                           "> The log " + r.h.Path("games_mp.log") +
+                               " cannot be read: Permission denied (75 Path/File access error)"}));
         QVERIFY(r.h.bot.switches.FatalError);
     }
 
