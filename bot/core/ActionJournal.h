@@ -7,7 +7,9 @@
 #include <QDateTime>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "bot/core/StatusText.h"
 
@@ -24,6 +26,8 @@ enum class ActionKind {
     CoreStarted,
     CoreStartFailed,
     CoreStopped,
+    // A change an admin made on the web page: a ban lifted or added, settings applied, a login.
+    Web,
 };
 
 // The journal's word for an action: "warned", "kicked for a bad name", ...
@@ -43,6 +47,18 @@ std::string EscapeJournalField(const std::string& text);
 
 // The line without its line feed: time (ISO 8601, local, with its offset), kind, slot, name, why.
 std::string JournalLine(const JournalEntry& entry, const QDateTime& time);
+
+// One line of the journal read back: its fields as written, the escapes undone.
+struct JournalRecord {
+    std::string time;
+    std::string kind;
+    std::string slot;
+    std::string name;
+    std::string why;
+};
+
+// Reads a line that JournalLine wrote; nothing for a line of another shape.
+std::optional<JournalRecord> ReadJournalLine(std::string_view line);
 
 class ActionJournal {
   public:

@@ -78,6 +78,14 @@ inline constexpr SettingKey journal_enabled{"journal_enabled", SettingKind::Swit
 inline constexpr SettingKey notify_webhook_url{"notify_webhook_url", SettingKind::Text, ""};
 inline constexpr SettingKey notify_warnings{"notify_warnings", SettingKind::Switch, "0"};
 inline constexpr SettingKey game_autologsetup{"game_autologsetup", SettingKind::Switch, "0"};
+// The web page: off unless asked for; on an address other than loopback only over TLS, with the
+// certificate and key files named here. The password is kept only as its Argon2id hash.
+inline constexpr SettingKey web_enabled{"web_enabled", SettingKind::Switch, "0"};
+inline constexpr SettingKey web_address{"web_address", SettingKind::Text, "127.0.0.1"};
+inline constexpr SettingKey web_port{"web_port", SettingKind::Port, "8960"};
+inline constexpr SettingKey web_tls_certificate{"web_tls_certificate", SettingKind::Text, ""};
+inline constexpr SettingKey web_tls_key{"web_tls_key", SettingKind::Text, ""};
+inline constexpr SettingKey web_password_hash{"web_password_hash", SettingKind::Text, ""};
 
 }  // namespace key
 
@@ -119,6 +127,12 @@ inline constexpr const SettingKey* kSettingKeys[] = {
     &key::notify_webhook_url,
     &key::notify_warnings,
     &key::game_autologsetup,
+    &key::web_enabled,
+    &key::web_address,
+    &key::web_port,
+    &key::web_tls_certificate,
+    &key::web_tls_key,
+    &key::web_password_hash,
 };
 
 }  // namespace quorvane

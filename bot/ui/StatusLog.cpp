@@ -5,22 +5,11 @@
 #include <cstdio>
 
 #include "bot/core/RegionalFormat.h"
+#include "bot/core/StatusCharacters.h"
 #include "bot/ui/WindowFonts.h"
 
 namespace quorvane {
 namespace {
-
-// The message as characters: the server's bytes in its code page, the system's texts decoded as
-// the system encodes them.
-QString Characters(const StatusText& msg, const CodePage& codePage) {
-    QString text;
-    for (const StatusText::Piece& piece : msg.pieces()) {
-        const auto size = static_cast<qsizetype>(piece.bytes.size());
-        text += piece.fromSystem ? QString::fromLocal8Bit(piece.bytes.data(), size)
-                                 : QString::fromStdString(codePage.ToUtf8(piece.bytes));
-    }
-    return text;
-}
 
 // The box keeps line breaks as paragraphs; CR LF, CR and LF of a message each become one.
 QString ForDisplay(QString text) {
@@ -54,7 +43,7 @@ StatusLog::StatusLog(QWidget* parent) : QPlainTextEdit(parent) {
 
 void StatusLog::display(const StatusText& msg) {
     const QString time = LocalTimeOfDay();
-    const QString message = Characters(msg, *codePage_);
+    const QString message = StatusCharacters(msg, *codePage_);
     log_ += "\r\n[" + time.toLocal8Bit().toStdString() + "] " + msg.bytes();
 
     QTextCursor cursor(document());

@@ -1,0 +1,161 @@
+// Quorvane's web page. Every text from the server, the game or its players is set as text
+// (textContent), never as markup: a player may name himself anything.
+'use strict';
+
+const csrfToken = document.querySelector('meta[name="csrf-token"]').content;
+const content = document.getElementById('content');
+
+// el('td', {className: 'x'}, 'text', childElement): an element with properties and children.
+function el(tag, props, ...children) {
+  const node = document.createElement(tag);
+  Object.assign(node, props || {});
+  for (const child of children) {
+    node.append(child instanceof Node ? child : String(child));
+  }
+  return node;
+}
+
+async function getJson(path) {
+  const response = await fetch(path, {credentials: 'same-origin'});
+  if (response.status === 401) {
+    location.assign('/login');
+    throw new Error('logged out');
+  }
+  return response.json();
+}
+
+async function postJson(path, fields) {
+  const response = await fetch(path, {
+    method: 'POST',
+    credentials: 'same-origin',
+    headers: {'X-CSRF-Token': csrfToken, 'Content-Type': 'application/x-www-form-urlencoded'},
+    body: new URLSearchParams(fields || {}),
+  });
+  return {status: response.status, body: await response.json()};
+}
+
+function table(headings, rows, id) {
+  const head = el('tr', {}, ...headings.map((h) => el('th', {}, h)));
+  const body = el('tbody', {}, ...rows.map((row) => el('tr', {}, ...row.map((cell) => el('td', {}, cell)))));
+  return el('div', {className: 'scroll'}, el('table', {id}, el('thead', {}, head), body));
+}
+
+function dl(pairs) {
+  const list = el('dl');
+  for (const [term, value, id] of pairs) {
+    list.append(el('dt', {}, term), el('dd', id ? {id} : {}, value));
+  }
+  return list;
+}
+
+// ---- Overview ----
+
+function coreState(core) {
+  if (core.running) return core.fatalError ? 'stopping after an error' : 'running';
+  if (core.nextRestartSeconds !== undefined) return `stopped, starting again in ${core.nextRestartSeconds} s`;
+  return 'stopped';
+}
+
+function renderOverview(data, area) {
+  const lastError = data.core.lastError ? `[${data.core.lastError.time}] ${data.core.lastError.text}` : 'none';
+  const nextRestart = data.core.nextRestartSeconds !== undefined ? `in ${data.core.nextRestartSeconds} s` : 'none planned';
+  area.replaceChildren(
+    dl([
+      ['Server', data.server || '(not known yet)', 'server-name'],
+      ['Map', data.map || '(not known yet)', 'map'],
+      ['Next map', data.nextMap, 'next-map'],
+      ['Bot', coreState(data.core), 'bot-state'],
+      ['Last error', lastError, 'last-error'],
+      ['Next restart', nextRestart, 'next-restart'],
+    ]),
+    el('h2', {}, `Players (${data.players.length})`),
+    table(['Slot', 'Name', 'GUID', 'Ping', 'Score'],
+      data.players.map((p) => [p.slot, p.name, p.guid, p.ping < 0 ? 'connecting' : p.ping, p.score]),
+      'players'),
+  );
+}
+
+function overviewPage() {
+  const area = el('div', {id: 'overview'});
+  const result = el('p', {id: 'test-result', className: 'result'});
+  const button = el('button', {type: 'button', id: 'test-connection'}, 'Test connection');
+  button.addEventListener('click', async () => {
+    button.disabled = true;
+    result.textContent = 'Asking the game server...';
+    await postJson('/api/test-connection');
+    for (;;) {
+      const state = await getJson('/api/test-connection');
+      if (state.state === 'done') {
+        result.textContent = state.result;
+        result.className = state.ok ? 'result ok' : 'result problem';
+        break;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 500));
+    }
+    button.disabled = false;
+  });
+  content.append(area, el('p', {}, button), result);
+  const refresh = async () => renderOverview(await getJson('/api/overview'), area);
+  refresh();
+  setInterval(refresh, 3000);
+}
+
+// ---- Live status log ----
+
+function logPage() {
+  const log = el('ol', {id: 'status-log', className: 'status-log'});
+  const state = el('p', {id: 'live-state', className: 'result'}, 'Connecting...');
+  content.append(state, log);
+  const add = (line) => {
+    const item = el('li', {className: /^-?> /.test(line.text) ? 'problem' : ''},
+      el('time', {}, `[${line.time}] `), line.text);
+    log.append(item);
+    while (log.childElementCount > 1000) log.firstElementChild.remove();
+    item.scrollIntoView({block: 'nearest'});
+  };
+  const connect = async () => {
+    log.replaceChildren();
+    for (const line of await getJson('/api/status')) add(line);
+    const socket = new WebSocket(`${location.protocol === 'https:' ? 'wss' : 'ws'}://${location.host}/api/live`);
+    socket.addEventListener('open', () => { state.textContent = 'Live: new lines appear as the bot writes them.'; });
+    socket.addEventListener('message', (event) => add(JSON.parse(event.data)));
+    socket.addEventListener('close', () => {
+      state.textContent = 'Connection lost: trying again...';
+      setTimeout(connect, 3000);
+    });
+  };
+  connect();
+}
+
+// ---- Journal ----
+
+function journalPage() {
+  const kind = el('select', {id: 'filter-kind', name: 'kind'}, el('option', {value: ''}, 'any'));
+  const player = el('input', {id: 'filter-player', name: 'player', type: 'search'});
+  const since = el('input', {id: 'filter-since', name: 'since', type: 'datetime-local'});
+  const until = el('input', {id: 'filter-until', name: 'until', type: 'datetime-local'});
+  const form = el('form', {className: 'filters'},
+    el('label', {}, 'Player ', player), el('label', {}, 'Kind ', kind),
+    el('label', {}, 'From ', since), el('label', {}, 'To ', until),
+    el('button', {type: 'submit'}, 'Show'));
+  const area = el('div', {id: 'journal'});
+  content.append(form, area);
+  let kindsFilled = false;
+  const show = async () => {
+    const query = new URLSearchParams({player: player.value, kind: kind.value, since: since.value, until: until.value});
+    const data = await getJson(`/api/journal?${query}`);
+    if (!kindsFilled) {
+      kind.append(...data.kinds.map((k) => el('option', {value: k}, k)));
+      kindsFilled = true;
+    }
+    area.replaceChildren(
+      el('p', {}, `${data.entries.length} entries, newest first`),
+      table(['Time', 'Kind', 'Slot', 'Name', 'Why'],
+        data.entries.map((e) => [e.time, e.kind, e.slot, e.name, e.why]), 'journal-entries'));
+  };
+  form.addEventListener('submit', (event) => { event.preventDefault(); show(); });
+  show();
+}
+
+const pages = {overview: overviewPage, log: logPage, journal: journalPage};
+pages[document.body.dataset.page]();
