@@ -88,13 +88,19 @@ WebResponse ServeStatic(const QString& path) {
     return {404, "text/plain; charset=utf-8", "Not found\n", {}, false};
 }
 
-// Closes a live page's socket without hearing from it again; it is deleted once its events are
-// done.
-void ClosePage(std::unique_ptr<QWebSocket>& socket) {
+// Closes a live page's socket without hearing from it again. The close waits for the event loop:
+// the socket may be in the middle of its own signal.
+void ClosePage(std::unique_ptr<QWebSocket>& socket,
+               QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal) {
     QWebSocket* raw = socket.release();
     raw->disconnect();
-    raw->close();
-    raw->deleteLater();
+    QMetaObject::invokeMethod(
+        raw,
+        [raw, code] {
+            raw->close(code);
+            raw->deleteLater();
+        },
+        Qt::QueuedConnection);
 }
 
 QJsonObject LineJson(const StatusLine& line) {
@@ -485,8 +491,7 @@ void WebFront::AcceptLivePage(std::unique_ptr<QWebSocket> socket) {
     if (!session || handshake.url().path() != QLatin1String("/api/live") ||
         !SameOrigin(socket->origin().toUtf8(), handshake.rawHeader("Host")) ||
         livePages_.size() >= kMostLivePages) {
-        socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
-        socket.release()->deleteLater();
+        ClosePage(socket, QWebSocketProtocol::CloseCodePolicyViolated);
         return;
     }
     QWebSocket* raw = socket.get();

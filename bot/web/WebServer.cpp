@@ -45,6 +45,11 @@ WebServer::WebServer(Handler handler, SocketHandler socketHandler, QObject* pare
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    // A request for a WebSocket is taken over, once it counts as handled, by the server's WebSocket
+    // side, which answers the handshake and hands the connection to socketHandler.
+    if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
+        return true;
+    }
     WebRequest in;
     in.method = MethodName(request.method());
     in.path = request.url().path();
