@@ -18,7 +18,6 @@ void RestartWithNewSettings(Bot& bot, const std::function<void(const StatusText&
         }
     };
     step([&bot] { bot.core.StopCore(); });
-    step([&bot] { bot.settings.WriteSettingsFile(); });
     step([] { WaitSeconds(1, true); });
     step([&bot] { bot.core.StartCore(); });
 }

@@ -12,6 +12,7 @@
 #include "bot/core/RestartSchedule.h"
 #include "bot/core/ServerInfoCache.h"
 #include "bot/core/SettingKeys.h"
+#include "bot/core/SettingsDocument.h"
 #include "bot/core/SettingsStore.h"
 #include "bot/core/TextFiles.h"
 #include "bot/features/ActionRecorder.h"
@@ -67,6 +68,9 @@ void Core::StartCore() {
         }
         p_.settings.ReadSettingsFile();
         settingsRead = true;
+        for (const SettingsProblem& warning : SettingsFileWarnings(p_.settings.file())) {
+            display("> Warning - " + warning.Text());
+        }
         display("Validating settings...");
 
         stage = "0-1";

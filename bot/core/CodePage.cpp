@@ -176,4 +176,14 @@ std::string CodePage::FromUtf8(std::string_view utf8) const {
     return bytes;
 }
 
+std::optional<std::string> CodePage::FirstMissing(std::string_view utf8) const {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t start = pos;
+        if (fromUnicode_.find(NextCodePoint(utf8, pos)) == fromUnicode_.end()) {
+            return std::string(utf8.substr(start, pos - start));
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace quorvane

@@ -5,6 +5,7 @@
 // else stays bytes.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +36,9 @@ class CodePage {
 
     // UTF-8 text as bytes of the code page; a character the code page lacks becomes "?".
     std::string FromUtf8(std::string_view utf8) const;
+    // The first character of the UTF-8 text that the code page lacks (FromUtf8 would make it
+    // "?"), or nothing when it holds them all.
+    std::optional<std::string> FirstMissing(std::string_view utf8) const;
 
   private:
     explicit CodePage(std::string name);

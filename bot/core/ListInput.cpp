@@ -60,6 +60,7 @@ std::string ListInput::ReadField() {
         throw BotError::InputPastEnd();
     }
     std::string field;
+    lastFieldStart_ = pos_;
     if (text_[pos_] == '"') {
         const std::size_t start = pos_ + 1;
         const std::size_t close = text_.find('"', start);

@@ -30,6 +30,11 @@ class ListInput {
     // ended, or 1 before any field: where a field found missing after it belongs.
     std::size_t LineOfLastField() const;
 
+    // Where the last field read began (its first byte, a quote included) and ended, as offsets
+    // into the text.
+    std::size_t LastFieldStart() const { return lastFieldStart_; }
+    std::size_t LastFieldEnd() const { return lastFieldEnd_; }
+
   private:
     bool AtLineEnd() const;
     bool AtLineStart() const;
@@ -39,6 +44,7 @@ class ListInput {
     std::string_view text_;
     bool skipBlankLines_;
     std::size_t pos_ = 0;
+    std::size_t lastFieldStart_ = 0;
     std::size_t lastFieldEnd_ = 0;
 };
 

@@ -1,19 +1,17 @@
 #pragma once
 // The settings table: the in-memory copy of settings.txt, one key/value text pair per line, read by
-// key with a default and changed by key, every change rewriting the whole file.
+// key with a default and changed by key, every change rewriting the file. The file is kept as
+// lines (SettingsFile), so a rewrite changes only the lines of the pairs set and keeps comments.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bot/core/SettingsFile.h"
+
 namespace quorvane {
 
 struct SettingKey;
-
-struct SettingEntry {
-    std::string key;
-    std::string value;
-};
 
 class SettingsStore {
   public:
@@ -27,9 +25,10 @@ class SettingsStore {
     void ReadSettingsFile();
 
     // Replaces the table by the pairs of settings.txt's text, a "key","value" pair a line read by
-    // fields (ReadFieldPairs): lines that are empty or hold only blanks are skipped. A text that
-    // ends early is the input-past-end error, its hint "settings.txt line N" naming the line where
-    // the missing field belongs; the table then stays as it was.
+    // fields (SettingsFile): lines that are empty or hold only blanks, comment lines (#) and
+    // key=value lines are skipped. A text that ends early is the input-past-end error, its hint
+    // "settings.txt line N" naming the line where the missing field belongs; the table then stays
+    // as it was.
     void ReadSettingsText(std::string_view text);
 
     // Rewrites the file from the table (SettingsText). The file is replaced atomically and kept
@@ -41,8 +40,8 @@ class SettingsStore {
     // without such permissions, and when the mode cannot be read or changed.
     bool MakeFileOwnerOnly() const;
 
-    // The file's text for the table: a "key","value" pair a line, ended by CR LF, in the table's
-    // order, entries with an empty key left out.
+    // The file's text for the table: the lines as read, those of pairs set since written as
+    // "key","value", new pairs after them ended by CR LF (or the file's own line end).
     std::string SettingsText() const;
 
     // The value of the first entry whose key matches ignoring letter case, else the default.
@@ -56,14 +55,13 @@ class SettingsStore {
     std::string Get(const SettingKey& key) const;
     void Set(const SettingKey& key, const std::string& value);
 
-    const std::vector<SettingEntry>& entries() const { return entries_; }
+    const std::vector<SettingEntry>& entries() const { return file_.entries(); }
+    // The file as read and changed since.
+    const SettingsFile& file() const { return file_; }
 
   private:
-    // Index of the first entry whose key matches ignoring letter case, or the table's size.
-    std::size_t Find(const std::string& key) const;
-
     std::string path_;
-    std::vector<SettingEntry> entries_;
+    SettingsFile file_;
 };
 
 }  // namespace quorvane

@@ -57,6 +57,12 @@ bool IsBlank(char c) {
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
+    std::string bytes = ReadFileBytes(path);
+    bytes.erase(0, bytes.size() - WithoutByteOrderMark(bytes).size());
+    return bytes;
+}
+
+std::string ReadFileBytes(const std::string& path) {
     if (path.empty() || QFileInfo(ToQtPath(path)).isDir()) {
         throw BotError::FileNotFound();
     }
@@ -74,8 +80,6 @@ std::string ReadWholeFile(const std::string& path) {
     if (std::ferror(file.get())) {
         throw LastFileError();
     }
-    const std::size_t mark = bytes.size() - WithoutByteOrderMark(bytes).size();
-    bytes.erase(0, mark);
     return bytes;
 }
 

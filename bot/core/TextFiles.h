@@ -14,6 +14,8 @@ namespace quorvane {
 // system refuses to open (permissions, or a file another program holds) is the path/file access
 // error; other failures are described by the system (BotError::FromFileError).
 std::string ReadWholeFile(const std::string& path);
+// The same with a byte-order mark kept: the file's bytes as they are, for a file written back.
+std::string ReadFileBytes(const std::string& path);
 
 // The text without a UTF-8 byte-order mark (EF BB BF) at its start; mark bytes anywhere else are
 // text. ReadWholeFile applies it, so every file the bot reads is seen without the mark.

@@ -24,8 +24,7 @@ BroadcastPage::BroadcastPage(QWidget* parent) : QWidget(parent) {
     new NumberFieldCheck(
         txtBroadcastDelay,
         QStringLiteral(
-            "The broadcast delay you entered is invalid. Digits only (3 digit maximum)."),
-        QStringLiteral("15"));
+            "The broadcast delay you entered is invalid. Digits only (3 digit maximum)."));
     connect(chkBroadcasts, &QCheckBox::clicked, this, [this] { chkBroadcasts_Click(); });
 }
 

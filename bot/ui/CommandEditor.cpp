@@ -7,72 +7,85 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "bot/core/BotError.h"
-#include "bot/features/CustomCommands.h"
+#include "bot/core/SettingCheck.h"
+#include "bot/core/SettingsDocument.h"
 #include "bot/ui/CommandsPage.h"
 #include "bot/ui/PageLayout.h"
 
 namespace quorvane {
 
-CommandEditor::CommandEditor(CommandsPage& page, CustomCommands& commands, const CodePage& codePage,
+CommandEditor::CommandEditor(CommandsPage& page, SettingsDocument& document,
+                             CustomCommands& commands, const CodePage& codePage,
                              std::function<void(const StatusText&)> display)
     : QObject(&page),
       page_(page),
+      document_(document),
       commands_(commands),
       codePage_(codePage),
       display_(std::move(display)) {
     connect(page_.cmdCommandAdd, &QPushButton::clicked, this, [this] { Add(); });
-    connect(page_.cmdCommandUpdate, &QPushButton::clicked, this,
-            [this] { Reported(&CommandEditor::Save); });
-    connect(page_.cmdCommandRemove, &QPushButton::clicked, this,
-            [this] { Reported(&CommandEditor::Remove); });
-    connect(page_.lstCommands, &QListWidget::itemClicked, this, [this] { ShowSelectedResponse(); });
-    // The keyboard selects too: arrows, Home, End and a typed letter.
+    connect(page_.cmdCommandUpdate, &QPushButton::clicked, this, [this] { Save(); });
+    connect(page_.cmdCommandRemove, &QPushButton::clicked, this, [this] { Remove(); });
+    // A click, the arrows, Home, End and a typed letter all move the selection.
     connect(page_.lstCommands, &QListWidget::itemSelectionChanged, this,
-            [this] { ShowSelectedResponse(); });
+            [this] { SelectionChanged(); });
 }
 
-bool CommandEditor::RefusedForDoubleQuote(const QString& text) {
-    if (!text.contains(QLatin1Char('"'))) {
+bool CommandEditor::Refused(const QString& text, const QString& what) {
+    QString reason;
+    if (text.contains(QLatin1Char('"'))) {
+        reason = QStringLiteral(
+            "A command or response cannot hold a double quote (\"): the custom "
+            "commands file has no way to store one. Nothing was changed.");
+    } else if (const auto problem =
+                   CheckCodePageText(what.toStdString() + " \"" + text.toStdString() + '"',
+                                     text.toStdString(), codePage_)) {
+        reason = QString::fromStdString(*problem) + QStringLiteral(". Nothing was changed.");
+    } else {
         return false;
     }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Input error"),
-                    QStringLiteral("A command or response cannot hold a double quote (\"): the "
-                                   "custom commands file has no way to store one. Nothing was "
-                                   "changed."),
-                    QMessageBox::Ok, page_.window());
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Input error"), reason, QMessageBox::Ok,
+                    page_.window());
     box.exec();
     return true;
 }
 
-void CommandEditor::Reported(void (CommandEditor::*action)()) {
-    // The table keeps the change; the next Save, Remove or Apply writes the file again.
-    try {
-        (this->*action)();
-    } catch (...) {
-        const BotError error = CurrentError();
-        if (error.number() == kErrDeviceIO) {
-            display_("> " + StatusText::FromSystem(error.description()));
-            return;
-        }
-        display_("> Error with the custom commands file " +
-                 StatusText::FromSystem(commands_.CommandFile()) + ": " +
-                 NumberAndDescription(error));
+void CommandEditor::FillFromDocument() {
+    table_.clear();
+    for (auto& [command, response] : document_.Commands()) {
+        table_.push_back({command, response});
     }
+    table_.emplace_back();
+    shownEntry_ = -1;
+    FillCustCommandList();
 }
 
 void CommandEditor::FillCustCommandList() {
     const QSignalBlocker rebuilding(page_.lstCommands);
     page_.lstCommands->clear();
-    for (const CustomCommand& entry : commands_.CommandTable()) {
+    for (const CustomCommand& entry : table_) {
         if (!entry.command.empty()) {
             page_.lstCommands->addItem(FromBytes(entry.command, codePage_));
         }
     }
 }
 
-void CommandEditor::SaveCustCommandList() {
-    commands_.SaveCustomCommands();
+bool CommandEditor::Commit() {
+    commands_.SetCommandTable(table_);
+    std::vector<CommandPair> pairs;
+    for (const CustomCommand& entry : table_) {
+        pairs.emplace_back(entry.command, entry.response);
+    }
+    document_.SetCommands(pairs);
+    return SaveCustCommandList();
+}
+
+bool CommandEditor::SaveCustCommandList() {
+    const SettingsDocument::SaveResult saved = document_.SaveList(SettingsList::kCommands);
+    for (const SettingsProblem& problem : saved.problems) {
+        display_("> " + StatusText::FromSystem(problem.Text()));
+    }
+    return saved.ok();
 }
 
 int CommandEditor::SelectedEntry() const {
@@ -82,54 +95,108 @@ int CommandEditor::SelectedEntry() const {
     }
     // The n-th listed name is the n-th entry with a name.
     int listed = page_.lstCommands->row(selected.front());
-    const auto& table = commands_.CommandTable();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (!table[i].command.empty() && listed-- == 0) {
+    for (std::size_t i = 0; i < table_.size(); ++i) {
+        if (!table_[i].command.empty() && listed-- == 0) {
             return static_cast<int>(i);
         }
     }
     return -1;
 }
 
+bool CommandEditor::ResponseEdited() const {
+    return shownEntry_ >= 0 && static_cast<std::size_t>(shownEntry_) < table_.size() &&
+           page_.txtResponse->text() !=
+               FromBytes(table_[static_cast<std::size_t>(shownEntry_)].response, codePage_);
+}
+
+bool CommandEditor::ResolveEditedResponse() {
+    if (!ResponseEdited()) {
+        return true;
+    }
+    const QString name =
+        FromBytes(table_[static_cast<std::size_t>(shownEntry_)].command, codePage_);
+    const auto answer = QMessageBox::question(
+        page_.window(), QStringLiteral("Changed response"),
+        QStringLiteral("The response of %1 was changed and not saved. Save it?").arg(name),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel) {
+        return false;
+    }
+    if (answer == QMessageBox::Yes) {
+        const QString response = page_.txtResponse->text();
+        if (Refused(response, QStringLiteral("The response of ") + name)) {
+            return false;
+        }
+        table_[static_cast<std::size_t>(shownEntry_)].response = ToBytes(response, codePage_);
+        Commit();
+    }
+    // Dropped or saved, the box now shows the command's response as it is.
+    page_.txtResponse->setText(
+        FromBytes(table_[static_cast<std::size_t>(shownEntry_)].response, codePage_));
+    return true;
+}
+
+void CommandEditor::SelectionChanged() {
+    const int previous = shownEntry_;
+    if (!ResolveEditedResponse()) {
+        // The selection goes back to the command whose response is being edited.
+        int row = 0;
+        for (int i = 0; i < previous; ++i) {
+            row += table_[static_cast<std::size_t>(i)].command.empty() ? 0 : 1;
+        }
+        const QSignalBlocker back(page_.lstCommands);
+        page_.lstCommands->setCurrentRow(row);
+        return;
+    }
+    ShowSelectedResponse();
+}
+
 void CommandEditor::ShowSelectedResponse() {
     const int entry = SelectedEntry();
     if (entry >= 0) {
-        page_.txtResponse->setText(FromBytes(
-            commands_.CommandTable()[static_cast<std::size_t>(entry)].response, codePage_));
+        shownEntry_ = entry;
+        page_.txtResponse->setText(
+            FromBytes(table_[static_cast<std::size_t>(entry)].response, codePage_));
     }
 }
 
 void CommandEditor::Add() {
+    if (!ResolveEditedResponse()) {
+        return;
+    }
     bool ok = false;
     const QString answer = QInputDialog::getText(
         page_.window(), QStringLiteral("Add command"),
         QStringLiteral("Enter command name (this will be the text that players have to write, "
                        "e.g. !nextmap)"),
         QLineEdit::Normal, QString(), &ok);
-    if (!ok || answer.isEmpty() || RefusedForDoubleQuote(answer)) {
+    if (!ok || answer.isEmpty() || Refused(answer, QStringLiteral("The command name"))) {
         return;
     }
-    // The spare becomes the new command, and a new spare follows it.
-    std::vector<CustomCommand> table = commands_.CommandTable();
-    table.back() = CustomCommand{ToBytes(answer, codePage_), {}};
-    table.emplace_back();
-    commands_.SetCommandTable(std::move(table));
+    // The spare becomes the new command, and a new spare follows it. Nothing is written: a
+    // command without a response is not kept in the file.
+    table_.back() = CustomCommand{ToBytes(answer, codePage_), {}};
+    table_.emplace_back();
+    commands_.SetCommandTable(table_);
     FillCustCommandList();
-    QListWidgetItem* added = page_.lstCommands->item(page_.lstCommands->count() - 1);
-    page_.lstCommands->setCurrentItem(added);
-    ShowSelectedResponse();
+    page_.lstCommands->setCurrentRow(page_.lstCommands->count() - 1);
     page_.txtResponse->setFocus();
 }
 
 void CommandEditor::Save() {
     const int entry = SelectedEntry();
-    if (entry < 0 || RefusedForDoubleQuote(page_.txtResponse->text())) {
+    if (entry < 0) {
         return;
     }
-    std::vector<CustomCommand> table = commands_.CommandTable();
-    table[static_cast<std::size_t>(entry)].response = ToBytes(page_.txtResponse->text(), codePage_);
-    commands_.SetCommandTable(std::move(table));
-    SaveCustCommandList();
+    const CustomCommand& command = table_[static_cast<std::size_t>(entry)];
+    const QString response = page_.txtResponse->text();
+    if (Refused(response,
+                QStringLiteral("The response of ") + FromBytes(command.command, codePage_))) {
+        return;
+    }
+    table_[static_cast<std::size_t>(entry)].response = ToBytes(response, codePage_);
+    shownEntry_ = entry;
+    Commit();
 }
 
 void CommandEditor::Remove() {
@@ -137,16 +204,33 @@ void CommandEditor::Remove() {
     if (entry < 0) {
         return;
     }
-    std::vector<CustomCommand> table = commands_.CommandTable();
-    table[static_cast<std::size_t>(entry)] = CustomCommand{};
-    commands_.SetCommandTable(std::move(table));
+    const QString name = FromBytes(table_[static_cast<std::size_t>(entry)].command, codePage_);
+    const auto answer = QMessageBox::question(
+        page_.window(), QStringLiteral("Remove command"),
+        QStringLiteral("Remove the command %1? It is deleted from the custom commands file at "
+                       "once.")
+            .arg(name),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        return;
+    }
+    table_[static_cast<std::size_t>(entry)] = CustomCommand{};
+    shownEntry_ = -1;
     {
         // The list loses the name; the response box keeps what it shows.
         const QSignalBlocker rebuilding(page_.lstCommands);
         delete page_.lstCommands->takeItem(page_.lstCommands->currentRow());
     }
-    SaveCustCommandList();
-    commands_.LoadCustomCommands();
+    // As the file holds them: commands without a response are gone too.
+    std::vector<CustomCommand> kept;
+    for (const CustomCommand& command : table_) {
+        if (!command.command.empty() && !command.response.empty()) {
+            kept.push_back(command);
+        }
+    }
+    kept.emplace_back();
+    table_ = std::move(kept);
+    Commit();
     FillCustCommandList();
 }
 

@@ -30,8 +30,7 @@ CommandsPage::CommandsPage(QWidget* parent) : QWidget(parent) {
 
     new NumberFieldCheck(
         txtCommandDelay,
-        QStringLiteral("The command delay you entered is invalid. Digits only (3 digit maximum)."),
-        QStringLiteral("10"));
+        QStringLiteral("The command delay you entered is invalid. Digits only (3 digit maximum)."));
     connect(chkCommands, &QCheckBox::clicked, this, [this] { chkCommands_Click(); });
 }
 

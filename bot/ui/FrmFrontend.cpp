@@ -15,6 +15,11 @@
 #include "Version.h"
 #include "bot/app/ApplySequence.h"
 #include "bot/app/Bot.h"
+#include "bot/app/ConnectionTest.h"
+#include "bot/core/BotError.h"
+#include "bot/core/Conversions.h"
+#include "bot/core/SettingCheck.h"
+#include "bot/core/SettingKeys.h"
 #include "bot/ui/AccessKeyGuard.h"
 #include "bot/ui/BadwordPage.h"
 #include "bot/ui/BroadcastPage.h"
@@ -23,7 +28,9 @@
 #include "bot/ui/FrmCoD.h"
 #include "bot/ui/FrmTimers.h"
 #include "bot/ui/HelpTexts.h"
+#include "bot/ui/JournalPage.h"
 #include "bot/ui/MiscPage.h"
+#include "bot/ui/ModerationPage.h"
 #include "bot/ui/NumberFieldCheck.h"
 #include "bot/ui/PageLayout.h"
 #include "bot/ui/SettingsBinding.h"
@@ -52,6 +59,8 @@ constexpr std::array<TabPage, FrmFrontend::kTabCount> kTabs{{
     {"Badword settings", "badword", 8895, 3135},
     {"Ingame commands", "commands", 8895, 3135},
     {"Misc settings", "misc", 8895, 3135},
+    {"Moderation", "moderation", 8895, 3135},
+    {"Journal", "journal", 8895, 3135},
 }};
 
 constexpr int kPageX = 360;
@@ -98,6 +107,8 @@ FrmFrontend::FrmFrontend() {
     badwordPage_ = new BadwordPage(pTabs_[3]);
     commandsPage_ = new CommandsPage(pTabs_[4]);
     miscPage_ = new MiscPage(pTabs_[5]);
+    moderationPage_ = new ModerationPage(pTabs_[6]);
+    journalPage_ = new JournalPage(pTabs_[7]);
     for (std::size_t i = 1; i < pTabs_.size(); ++i) {
         pTabs_[i]->findChild<QWidget*>()->setGeometry(0, 0, pTabs_[i]->width(),
                                                       pTabs_[i]->height());
@@ -113,13 +124,12 @@ FrmFrontend::FrmFrontend() {
     cmdQuit_->setGeometry(TwipsRect(8520, 3960, 975, 375));
 
     // Window load: caption, page 0 in view, the others out of view but still enabled until the
-    // first tab selection.
-    setWindowTitle(QStringLiteral("Quorvane v%1.%2.%3")
-                       .arg(kVersionMajor)
-                       .arg(kVersionMinor)
-                       .arg(kVersionRevision));
+    // first tab selection. Out of view is hidden too: the keyboard focus never moves into a page
+    // the admin cannot see.
+    UpdateCaption();
     for (std::size_t i = 1; i < pTabs_.size(); ++i) {
         pTabs_[i]->move(TwipsToPixels(kPageOutOfView), TwipsToPixels(kPageY));
+        pTabs_[i]->hide();
     }
 
     connect(ts_, &QTabBar::currentChanged, this, &FrmFrontend::OnTabSelected);
@@ -129,11 +139,13 @@ FrmFrontend::FrmFrontend() {
         Form_Unload(cancel);
     });
     connect(setupPage_->cmdBrowse, &QPushButton::clicked, this, &FrmFrontend::OnBrowseClicked);
+    connect(setupPage_->cmdTestConnection, &QPushButton::clicked, this,
+            &FrmFrontend::OnTestConnectionClicked);
     connect(broadcastPage_->cmdBcastHelp, &QPushButton::clicked, this,
             [this] { ShowHelp(BroadcastHelpText()); });
     connect(commandsPage_->cmdCommandHelp, &QPushButton::clicked, this,
             [this] { ShowHelp(CommandHelpText()); });
-    // The reaction takes effect at once, without Apply.
+    // The reaction takes effect at once, without Apply (and is saved by the next Apply).
     connect(badwordPage_, &BadwordPage::optBadwordMethodClicked, this, [this](int method) {
         if (bot_ != nullptr) {
             bot_->loaded.chat_swearbot_method = static_cast<std::int16_t>(method);
@@ -150,17 +162,39 @@ FrmFrontend::~FrmFrontend() = default;
 
 void FrmFrontend::AttachBot(Bot* bot) {
     bot_ = bot;
-    commandEditor_ = new CommandEditor(*commandsPage_, bot->customCommands, bot->codePage,
-                                       [this](const StatusText& msg) { display(msg); });
+    pageCodePage_ = std::make_unique<CodePage>();
+    document_ = std::make_unique<SettingsDocument>(bot->programFolder());
+    document_->SetChangeListener([this] { UpdateCaption(); });
+    commandEditor_ =
+        new CommandEditor(*commandsPage_, *document_, bot->customCommands, *pageCodePage_,
+                          [this](const StatusText& msg) { display(msg); });
     txtStatus_->SetCodePage(&bot->codePage);
     binding_ = std::make_unique<SettingsBinding>(
-        SettingsPages{*setupPage_, *broadcastPage_, *badwordPage_, *commandsPage_, *miscPage_},
-        *bot, *commandEditor_, [this](const StatusText& msg) { display(msg); });
+        SettingsPages{*setupPage_, *broadcastPage_, *badwordPage_, *commandsPage_, *miscPage_,
+                      *moderationPage_, *journalPage_},
+        *document_, *pageCodePage_, *commandEditor_);
+    connect(commandsPage_->txtResponse, &QLineEdit::textChanged, this, [this] { UpdateCaption(); });
+    // The pages show the files as they are, whatever the core does.
+    document_->Load();
+    binding_->FillFromDocument();
+    UpdateCaption();
 }
 
+void FrmFrontend::UpdateCaption() {
+    QString caption = QStringLiteral("Quorvane v%1.%2.%3")
+                          .arg(kVersionMajor)
+                          .arg(kVersionMinor)
+                          .arg(kVersionRevision);
+    if (binding_ && binding_->PagesEdited()) {
+        caption += QStringLiteral(" - changes not applied");
+    }
+    setWindowTitle(caption);
+}
+
+// A start shows the files anew on pages the admin has not changed; edited pages stay as they are.
 void FrmFrontend::FillSettingsPages() {
     if (binding_) {
-        binding_->FillSettingsPages();
+        binding_->RefreshFromFiles();
     }
 }
 
@@ -170,33 +204,34 @@ void FrmFrontend::SetFeatureSwitches() {
     }
 }
 
-void FrmFrontend::ResetSettingsPages() {
-    if (binding_) {
-        binding_->ResetSettingsPages();
-    }
-}
+// The pages show the files, not what the core uses: a stop leaves them as they are.
+void FrmFrontend::ResetSettingsPages() {}
 
 bool FrmFrontend::PagesEdited() const {
     return binding_ && binding_->PagesEdited();
 }
 
 bool FrmFrontend::WriteSettings() {
-    return !binding_ || binding_->WriteSettings();
-}
-
-void FrmFrontend::UntickRandomOrder() {
-    broadcastPage_->chkUseRandomOrder->setChecked(false);
-}
-
-void FrmFrontend::ShowBroadcastDelay(int seconds) {
-    broadcastPage_->txtBroadcastDelay->setText(QString::number(seconds));
-}
-
-void FrmFrontend::FillCustCommandList() {
-    if (commandEditor_ != nullptr) {
-        commandEditor_->FillCustCommandList();
+    if (!document_) {
+        return true;
     }
+    const SettingsDocument::SaveResult saved = document_->Save();
+    for (const SettingsProblem& problem : saved.problems) {
+        display("> " + StatusText::FromSystem(problem.Text()));
+    }
+    if (saved.refused) {
+        OfferReload(saved.problems);
+    }
+    return saved.ok();
 }
+
+// The start's corrections for one run are the core's: the pages keep showing the files.
+void FrmFrontend::UntickRandomOrder() {}
+
+void FrmFrontend::ShowBroadcastDelay(int) {}
+
+// The editor lists the commands of the file through the document, not the core's table.
+void FrmFrontend::FillCustCommandList() {}
 
 void FrmFrontend::SaveCustCommandList() {
     if (commandEditor_ != nullptr) {
@@ -226,6 +261,31 @@ void FrmFrontend::OnBrowseClicked() {
     if (chosen) {
         setupPage_->txtLogPath->setText(QDir::toNativeSeparators(*chosen));
     }
+}
+
+void FrmFrontend::OnTestConnectionClicked() {
+    if (bot_ == nullptr) {
+        return;
+    }
+    const StoredValue port =
+        StoredSettingValue(key::cod_serverport, setupPage_->txtServerPort->text().toStdString());
+    std::string found;
+    if (!port.problem.empty()) {
+        found = port.problem;
+    } else {
+        try {
+            found = TestConnection(bot_->gateway,
+                                   ToBytes(setupPage_->txtServerAddress->text(), *pageCodePage_),
+                                   ToPortNumber(port.value),
+                                   ToBytes(setupPage_->txtServerRcon->text(), *pageCodePage_));
+        } catch (...) {
+            found = CurrentError().description();
+        }
+    }
+    display("Test connection: " + StatusText::FromSystem(found));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Test connection"),
+                    QString::fromStdString(found), QMessageBox::Ok, this);
+    box.exec();
 }
 
 void FrmFrontend::ShowHelp(const std::string& text) {
@@ -261,30 +321,68 @@ void FrmFrontend::OnTabSelected(int index) {
         const bool selected = i == index;
         page->move(TwipsToPixels(selected ? kPageX : kPageOutOfView), TwipsToPixels(kPageY));
         page->setEnabled(selected);
+        page->setVisible(selected);
+    }
+}
+
+bool FrmFrontend::FieldsReadyToSave() {
+    if (!commandEditor_->ResolveEditedResponse()) {
+        return false;
+    }
+    // The number checks run first, as when their fields are left: Apply from the keyboard leaves
+    // none of them. Only fields the admin typed in are checked: a poll interval filled as "2.5"
+    // is stored as it was.
+    for (QLineEdit* field : {broadcastPage_->txtBroadcastDelay, commandsPage_->txtCommandDelay,
+                             setupPage_->txtLogPollInteval}) {
+        if (auto* check = field->findChild<NumberFieldCheck*>();
+            check && field->isModified() && !check->Check()) {
+            return false;
+        }
+    }
+    const std::vector<FieldProblem> problems = binding_->CheckFields();
+    if (problems.empty()) {
+        return true;
+    }
+    QStringList lines;
+    for (const FieldProblem& problem : problems) {
+        lines << QString::fromStdString(problem.message);
+        SettingsBinding::MarkBad(problem.field);
+    }
+    QWidget* first = problems.front().field;
+    for (int i = 0; first != nullptr && i < kTabCount; ++i) {
+        if (pTabs_[static_cast<std::size_t>(i)]->isAncestorOf(first)) {
+            ts_->setCurrentIndex(i);
+        }
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Input error"),
+                    lines.join(QStringLiteral("\n")) + QStringLiteral("\n\nNothing was saved."),
+                    QMessageBox::Ok, this);
+    box.exec();
+    if (first != nullptr) {
+        first->setFocus();
+    }
+    return false;
+}
+
+void FrmFrontend::OfferReload(const std::vector<SettingsProblem>& problems) {
+    QStringList lines;
+    for (const SettingsProblem& problem : problems) {
+        lines << QString::fromStdString(problem.Text());
+    }
+    const auto answer = QMessageBox::question(
+        this, QStringLiteral("Settings changed on disk"),
+        lines.join(QStringLiteral("\n")) +
+            QStringLiteral("\n\nNothing was saved. Load the files again? The changes on the "
+                           "pages are then lost."),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+        document_->Load();
+        binding_->FillFromDocument();
     }
 }
 
 void FrmFrontend::OnApplyClicked() {
-    if (bot_ == nullptr) {
-        return;
-    }
-    // The number checks run first, as when their fields are left: Apply from the keyboard leaves
-    // none of them, and a field that fails would otherwise stop the writing of the pages. Only
-    // fields the admin typed in are checked: a poll interval filled as "2.5" is stored as it was.
-    for (QLineEdit* field : {broadcastPage_->txtBroadcastDelay, commandsPage_->txtCommandDelay,
-                             setupPage_->txtLogPollInteval}) {
-        if (auto* check = field->findChild<NumberFieldCheck*>(); check && field->isModified()) {
-            check->Check();
-        }
-    }
-    // settings.txt would keep the value only up to the quote.
-    if (const std::optional<QString> field = binding_->FieldWithDoubleQuote()) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Input error"),
-                        QStringLiteral("%1 cannot hold a double quote (\"): the settings file has "
-                                       "no way to store one. Nothing was saved.")
-                            .arg(*field),
-                        QMessageBox::Ok, this);
-        box.exec();
+    if (bot_ == nullptr || !FieldsReadyToSave()) {
         return;
     }
     const auto answer =
@@ -294,7 +392,7 @@ void FrmFrontend::OnApplyClicked() {
     if (answer != QMessageBox::Ok) {
         return;
     }
-    // A restart would fill the pages from the files, which do not hold what the admin entered.
+    // A restart would start with files that do not hold what the admin entered.
     if (!WriteSettings()) {
         display("> The settings could not all be saved: Quorvane was not restarted");
         return;
@@ -303,11 +401,14 @@ void FrmFrontend::OnApplyClicked() {
 }
 
 void FrmFrontend::Form_Unload(int& cancel) {
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("Quit"),
-        QStringLiteral("Quit Quorvane?\r\n(Note: any changed settings will not be saved until you "
-                       "press Apply)"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    QString text = QStringLiteral(
+        "Quit Quorvane?\r\n(Note: any changed settings will not be saved until you press Apply)");
+    if (binding_ && binding_->PagesEdited()) {
+        text += QStringLiteral("\r\n\r\nChanged and not applied: ") +
+                binding_->ChangedFields().join(QStringLiteral(", "));
+    }
+    const auto answer = QMessageBox::question(this, QStringLiteral("Quit"), text,
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         cancel = 1;
         return;

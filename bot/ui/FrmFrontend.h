@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bot/core/Frontend.h"
+#include "bot/core/SettingsDocument.h"
 
 class QPushButton;
 class QTabBar;
@@ -21,7 +22,11 @@ class CommandEditor;
 class CommandsPage;
 class FrmCoD;
 class FrmTimers;
+class CodePage;
+class JournalPage;
 class MiscPage;
+class ModerationPage;
+class SettingsDocument;
 class SettingsBinding;
 class SetupPage;
 class StatusLog;
@@ -29,7 +34,8 @@ class StatusLog;
 class FrmFrontend : public QWidget, public Frontend {
     Q_OBJECT
   public:
-    static constexpr int kTabCount = 6;
+    // The six pages of the window as it always was, then Moderation and Journal.
+    static constexpr int kTabCount = 8;
 
     FrmFrontend();
     ~FrmFrontend() override;
@@ -50,11 +56,14 @@ class FrmFrontend : public QWidget, public Frontend {
     void ShowBroadcastDelay(int seconds) override;
     void FillCustCommandList() override;
 
-    // The command editor's file: written from the command table.
+    // The command editor's file: written from the editor's table.
     void SaveCustCommandList();
-    // Copies the pages into the settings table and writes the list files; false when something
-    // could not be written (each failure is in the status log).
+    // Saves the settings document (what the pages hold: only the changed keys and files); false
+    // when something could not be written or the save was refused (each reason is in the status
+    // log).
     bool WriteSettings();
+    // The settings folder as the pages show it.
+    SettingsDocument& settingsDocument() { return *document_; }
 
     // The enabling rules of the four master check boxes.
     void chkBadwordDetect_Click();
@@ -76,6 +85,8 @@ class FrmFrontend : public QWidget, public Frontend {
     BadwordPage& badwordPage() { return *badwordPage_; }
     CommandsPage& commandsPage() { return *commandsPage_; }
     MiscPage& miscPage() { return *miscPage_; }
+    ModerationPage& moderationPage() { return *moderationPage_; }
+    JournalPage& journalPage() { return *journalPage_; }
     FrmTimers* frmTimers() { return frmTimers_.get(); }
     FrmCoD* frmCoD() { return frmCoD_.get(); }
 
@@ -86,6 +97,14 @@ class FrmFrontend : public QWidget, public Frontend {
     void OnTabSelected(int index);
     void OnApplyClicked();
     void OnBrowseClicked();
+    void OnTestConnectionClicked();
+    // The caption, marked while the pages hold changes that are not applied.
+    void UpdateCaption();
+    // Apply's checks: an edited response, the number fields the admin typed in, then every field
+    // against its key. False when something is wrong; the first bad field is shown and marked.
+    bool FieldsReadyToSave();
+    // A save the document refused because a file changed on disk: offers to load the files again.
+    void OfferReload(const std::vector<SettingsProblem>& problems);
     void ShowHelp(const std::string& text);
 
     Bot* bot_ = nullptr;
@@ -99,6 +118,11 @@ class FrmFrontend : public QWidget, public Frontend {
     BadwordPage* badwordPage_;
     CommandsPage* commandsPage_;
     MiscPage* miscPage_;
+    ModerationPage* moderationPage_;
+    JournalPage* journalPage_;
+    // The code page the pages show and store texts in (the document's cod_codepage).
+    std::unique_ptr<CodePage> pageCodePage_;
+    std::unique_ptr<SettingsDocument> document_;
     // Made when the bot is attached: they work on its command table and settings.
     CommandEditor* commandEditor_ = nullptr;
     std::unique_ptr<SettingsBinding> binding_;

@@ -1,5 +1,6 @@
 #include "bot/ui/MiscPage.h"
 
+#include "bot/core/SettingKeys.h"
 #include "bot/ui/PageLayout.h"
 
 namespace quorvane {
@@ -24,6 +25,10 @@ MiscPage::MiscPage(QWidget* parent) : QWidget(parent) {
                                TwipsRect(360, 1920, 2055, 255));
     AddLabel(frame, "PB kick length (in minutes):", TwipsRect(3000, 1920, 1935, 255));
     txtPBKickLength = AddTextBox(frame, "txtPBKickLength", "2", TwipsRect(5040, 1920, 495, 285));
+
+    // Below the frame, in the page's free space.
+    AddKeyLabel(this, key::cod_codepage, TwipsRect(120, 2760, 1695, 255));
+    txtCodePage = AddTextBox(this, "txtCodePage", "", TwipsRect(1920, 2760, 1815, 285));
 
     connect(chkUsePBKick, &QCheckBox::clicked, this, [this] { chkUsePBKick_Click(); });
 }

@@ -24,6 +24,7 @@ class MiscPage : public QWidget {
     QCheckBox* chkAutoLogSetup;
     QCheckBox* chkUsePBKick;
     QLineEdit* txtPBKickLength;
+    QLineEdit* txtCodePage;
 };
 
 }  // namespace quorvane

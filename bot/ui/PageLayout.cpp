@@ -2,6 +2,8 @@
 
 #include <QScrollBar>
 
+#include "bot/core/SettingKeys.h"
+
 #include "platform/Twips.h"
 
 namespace quorvane {
@@ -48,6 +50,10 @@ QLabel* AddLabel(QWidget* parent, const char* caption, QRect twips) {
     auto* label = Placed(new QLabel(QString::fromLatin1(caption), parent), nullptr, twips);
     FitCaption(label, label->text(), 0);
     return label;
+}
+
+QLabel* AddKeyLabel(QWidget* parent, const SettingKey& key, QRect twips) {
+    return AddLabel(parent, (std::string(key.label) + ":").c_str(), twips);
 }
 
 QLineEdit* AddTextBox(QWidget* parent, const char* name, const char* text, QRect twips) {

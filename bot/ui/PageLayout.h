@@ -18,11 +18,15 @@
 
 namespace quorvane {
 
+struct SettingKey;
+
 // A rectangle given in twips, in pixels.
 QRect TwipsRect(int x, int y, int width, int height);
 
 QGroupBox* AddFrame(QWidget* parent, const char* title, QRect twips);
 QLabel* AddLabel(QWidget* parent, const char* caption, QRect twips);
+// A field's label: its key's label with a colon.
+QLabel* AddKeyLabel(QWidget* parent, const SettingKey& key, QRect twips);
 QLineEdit* AddTextBox(QWidget* parent, const char* name, const char* text, QRect twips);
 // A multi-line box: both scroll bars, no wrapping; Tab moves on to the next control.
 QPlainTextEdit* AddListBox(QWidget* parent, const char* name, QRect twips);

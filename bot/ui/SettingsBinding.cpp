@@ -1,28 +1,23 @@
 #include "bot/ui/SettingsBinding.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTextDocument>
-#include <algorithm>
-#include <exception>
-#include <functional>
-#include <initializer_list>
 
-#include "bot/app/Bot.h"
-#include "bot/core/BotError.h"
+#include "bot/core/CodePage.h"
 #include "bot/core/Conversions.h"
+#include "bot/core/SettingCheck.h"
 #include "bot/core/SettingKeys.h"
 #include "bot/core/TextFiles.h"
 #include "bot/ui/BadwordPage.h"
 #include "bot/ui/BroadcastPage.h"
 #include "bot/ui/CommandEditor.h"
 #include "bot/ui/CommandsPage.h"
+#include "bot/ui/JournalPage.h"
 #include "bot/ui/MiscPage.h"
+#include "bot/ui/ModerationPage.h"
 #include "bot/ui/PageLayout.h"
 #include "bot/ui/SetupPage.h"
 
@@ -30,30 +25,26 @@ namespace quorvane {
 namespace {
 
 // The list boxes hold one entry per line; the window's text uses line feeds, the files CR LF.
-void SetBoxText(QPlainTextEdit* box, const QString& crlfText) {
-    QString text = crlfText;
-    box->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-}
-
 QString BoxText(const QPlainTextEdit* box) {
     return box->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-std::string Switch(const QCheckBox* box) {
-    return box->isChecked() ? "1" : "0";
+bool IsOn(const std::string& value) {
+    try {
+        return ToSwitch(value);
+    } catch (...) {
+        return false;
+    }
 }
 
-QString Number(int value) {
-    return QString::number(value);
+QString Tip(const SettingKey& key) {
+    return QString::fromUtf8(key.help) + QStringLiteral(" (%1)").arg(QString::fromLatin1(key.name));
 }
 
 }  // namespace
 
-QString ListBoxText(const std::string& path, const CodePage& codePage) {
-    if (!FileExists(path)) {
-        return {};
-    }
-    const std::vector<std::string> lines = SplitTextLines(ReadWholeFile(path));
+QString ListBoxText(const std::string& bytes, const CodePage& codePage) {
+    const std::vector<std::string> lines = SplitTextLines(WithoutByteOrderMark(bytes));
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i == 0) {
@@ -76,222 +67,259 @@ std::string ListFileBytes(const QString& boxText, const CodePage& codePage) {
     return bytes;
 }
 
-QString PollIntervalText(int milliseconds) {
-    return QLocale::c().toString(milliseconds / 1000.0, 'g', 15);
-}
-
-std::string PollIntervalSetting(const QString& seconds) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(seconds.trimmed(), &ok);
-    if (!ok) {
-        throw BotError::TypeMismatch();
-    }
-    return QLocale::c().toString(value * 1000.0, 'g', 15).toStdString();
-}
-
-SettingsBinding::SettingsBinding(SettingsPages pages, Bot& bot, CommandEditor& editor,
-                                 std::function<void(const StatusText&)> display)
-    : p_(pages), bot_(bot), editor_(editor), display_(std::move(display)) {
-    // Only what the admin does counts: typing, and clicks or keys on check boxes and options. The
-    // binding's own filling sets texts and states without these signals, and list boxes are told
-    // apart by the fill in progress.
-    const auto edited = [this] {
-        if (!filling_) {
-            edited_ = true;
-        }
+SettingsBinding::SettingsBinding(SettingsPages pages, SettingsDocument& document,
+                                 CodePage& codePage, CommandEditor& editor)
+    : QObject(&pages.setup), p_(pages), document_(document), codePage_(codePage), editor_(editor) {
+    texts_ = {
+        {p_.setup.txtLogPath, &key::cod_logfile, true, {}, {}},
+        {p_.setup.txtServerAddress, &key::cod_serverip, false, {}, {}},
+        {p_.setup.txtServerPort, &key::cod_serverport, false, {}, {}},
+        {p_.setup.txtServerRcon, &key::cod_rconpassword, false, {}, {}},
+        {p_.setup.txtLogPollInteval, &key::log_interval, false, {}, {}},
+        {p_.broadcast.txtBroadcastDelay, &key::chat_ads_interval, false, {}, {}},
+        {p_.badword.txtBadwordMsg, &key::chat_swearbot_message, false, {}, {}},
+        {p_.commands.txtCommandDelay, &key::chat_command_min_delay, false, {}, {}},
+        {p_.misc.txtGlobalPrefix, &key::chat_global_prefix, false, {}, {}},
+        {p_.misc.txtPBKickLength, &key::game_pb_kicklength, false, {}, {}},
+        {p_.misc.txtCodePage, &key::cod_codepage, false, {}, {}},
+        {p_.moderation.txtKickAfter, &key::chat_swearbot_kickafter, false, {}, {}},
+        {p_.moderation.txtForgetAfter, &key::chat_swearbot_forgetafter, false, {}, {}},
+        {p_.moderation.txtBanMinutes, &key::chat_swearbot_banminutes, false, {}, {}},
+        {p_.moderation.txtAllowFile, &key::chat_swearbot_allowfile, true, {}, {}},
+        {p_.journal.txtWebhookUrl, &key::notify_webhook_url, false, {}, {}},
+        {p_.journal.txtAdsFile, &key::chat_ads_adsfile, true, {}, {}},
+        {p_.journal.txtBadwordFile, &key::chat_swearbot_badwordfile, true, {}, {}},
+        {p_.journal.txtCommandsFile, &key::chat_customcommandsfile, true, {}, {}},
     };
-    for (QWidget* page : std::initializer_list<QWidget*>{&p_.setup, &p_.broadcast, &p_.badword,
-                                                         &p_.commands, &p_.misc}) {
-        for (QLineEdit* box : page->findChildren<QLineEdit*>()) {
-            QObject::connect(box, &QLineEdit::textEdited, edited);
-        }
-        for (QPlainTextEdit* box : page->findChildren<QPlainTextEdit*>()) {
-            QObject::connect(box, &QPlainTextEdit::textChanged, edited);
-        }
-        for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
-            if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
-                QObject::connect(button, &QAbstractButton::clicked, edited);
+    switches_ = {
+        {p_.misc.chkUseTell, &key::chat_usetell},
+        {p_.broadcast.chkBroadcasts, &key::chat_ads_enabled},
+        {p_.broadcast.chkUseGlobalPrefix, &key::chat_ads_useprefix},
+        {p_.broadcast.chkUseRandomOrder, &key::chat_ads_randomorder},
+        {p_.badword.chkBadwordDetect, &key::chat_swearbot_enabled},
+        {p_.badword.chkPriv, &key::chat_swearbot_dontkickprivslots},
+        {p_.badword.chkBadNameKick, &key::chat_swearbot_kickforbadnames},
+        {p_.commands.chkCommands, &key::chat_customcommands_enabled},
+        {p_.misc.chkSayWelcome, &key::chat_startup_msg},
+        {p_.misc.chkUsePBKick, &key::game_pb},
+        {p_.misc.chkAutoLogSetup, &key::game_autologsetup},
+        {p_.moderation.chkWholeWords, &key::chat_swearbot_wholewords},
+        {p_.moderation.chkNormalise, &key::chat_swearbot_normalise},
+        {p_.moderation.chkWelcomePlayers, &key::chat_welcomeplayers},
+        {p_.journal.chkJournal, &key::journal_enabled},
+        {p_.journal.chkNotifyWarnings, &key::notify_warnings},
+    };
+    lists_ = {
+        {p_.broadcast.txtBroadcasts, SettingsList::kBroadcasts, "Broadcasts", {}, {}},
+        {p_.badword.txtBadwords, SettingsList::kBadWords, "Badword list", {}, {}},
+        {p_.moderation.txtAllowedWords, SettingsList::kAllowedWords, "Allowed words", {}, {}},
+    };
+    for (const TextField& field : texts_) {
+        field.box->setToolTip(Tip(*field.key));
+    }
+    for (const SwitchField& field : switches_) {
+        field.box->setToolTip(Tip(*field.key));
+    }
+    for (const ListField& field : lists_) {
+        field.box->setToolTip(Tip(ListFileKey(field.list)));
+    }
+    for (QRadioButton* option : p_.badword.optBadwordMethod) {
+        option->setToolTip(Tip(key::chat_swearbot_method));
+    }
+    Connect();
+}
+
+void SettingsBinding::Connect() {
+    // Every change of a control goes into the document; the fill's own changes do not count.
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        connect(texts_[i].box, &QLineEdit::textChanged, this, [this, i] {
+            texts_[i].box->setStyleSheet({});
+            if (!filling_) {
+                Store(texts_[i]);
             }
-        }
+        });
+    }
+    for (std::size_t i = 0; i < switches_.size(); ++i) {
+        connect(switches_[i].box, &QCheckBox::toggled, this, [this, i](bool on) {
+            if (!filling_) {
+                document_.SetValue(*switches_[i].key, on ? "1" : "0");
+            }
+        });
+    }
+    for (std::size_t i = 0; i < lists_.size(); ++i) {
+        connect(lists_[i].box, &QPlainTextEdit::textChanged, this, [this, i] {
+            if (!filling_) {
+                Store(lists_[i]);
+            }
+        });
+    }
+    for (int method = 0; method < 2; ++method) {
+        connect(p_.badword.optBadwordMethod[static_cast<std::size_t>(method)],
+                &QRadioButton::toggled, this, [this, method](bool on) {
+                    if (on && !filling_) {
+                        document_.SetValue(key::chat_swearbot_method, std::to_string(method));
+                    }
+                });
     }
 }
 
-std::string SettingsBinding::ListFile(const std::string& loadedPath,
-                                      const SettingKey& fileKey) const {
-    return ListFileOrDefault(loadedPath, FixTrailingSlash(bot_.programFolder()), fileKey);
+void SettingsBinding::Store(const TextField& field) {
+    const QString text = field.box->text();
+    std::string value;
+    if (text == field.filled) {
+        // Untouched, or typed back: the value as read, whatever its form in the file.
+        value = field.filledValue;
+    } else if (field.path) {
+        value = QFile::encodeName(text).toStdString();
+    } else if (field.key->storedPerShown != 1) {
+        value = StoredSettingValue(*field.key, text.toStdString()).value;
+    } else {
+        value = ToBytes(text, codePage_);
+    }
+    document_.SetValue(*field.key, value);
 }
 
-void SettingsBinding::FillSettingsPages() {
-    const FillInProgress fill(*this);
-    const LoadedSettings& loaded = bot_.loaded;
-    // A list file that cannot be read leaves its box empty and the rest of the pages is filled;
-    // the first such failure goes to the caller afterwards.
-    std::exception_ptr listFailure;
-    const auto fillList = [&](QPlainTextEdit* box, const std::string& path, bool& unread) {
-        unread = false;
-        try {
-            SetBoxText(box, ListBoxText(path, bot_.codePage));
-        } catch (...) {
-            box->clear();
-            unread = true;
-            listFailure = listFailure ? listFailure : std::current_exception();
-        }
-        box->document()->setModified(false);
-    };
-    fillList(p_.broadcast.txtBroadcasts, loaded.chat_ads_adsfile, broadcastsUnread_);
-    fillList(p_.badword.txtBadwords, loaded.chat_swearbot_badwordfile, badwordsUnread_);
-    p_.setup.txtLogPollInteval->setText(PollIntervalText(bot_.masterTimer.Interval()));
-    p_.setup.txtLogPath->setText(QFile::decodeName(QByteArray::fromStdString(loaded.cod_logfile)));
-    p_.setup.txtServerAddress->setText(FromBytes(loaded.cod_serverip, bot_.codePage));
-    p_.setup.txtServerPort->setText(Number(loaded.cod_serverport));
-    p_.setup.txtServerRcon->setText(FromBytes(loaded.cod_rconpassword, bot_.codePage));
-    p_.misc.txtGlobalPrefix->setText(FromBytes(loaded.chat_global_prefix, bot_.codePage));
-    p_.misc.chkUseTell->setChecked(loaded.chat_usetell);
-    p_.broadcast.chkBroadcasts->setChecked(loaded.chat_ads_enabled);
-    p_.broadcast.chkUseGlobalPrefix->setChecked(loaded.chat_ads_useprefix);
-    p_.broadcast.chkUseRandomOrder->setChecked(loaded.chat_ads_randomorder);
-    p_.broadcast.txtBroadcastDelay->setText(Number(loaded.chat_ads_interval));
-    p_.badword.chkBadwordDetect->setChecked(loaded.chat_swearbot_enabled);
-    p_.badword.chkPriv->setChecked(loaded.chat_swearbot_dontkickprivslots);
-    p_.badword.chkBadNameKick->setChecked(loaded.chat_swearbot_kickforbadnames);
-    p_.badword.optBadwordMethod[loaded.chat_swearbot_method == 0 ? 0 : 1]->setChecked(true);
-    p_.badword.txtBadwordMsg->setText(FromBytes(loaded.chat_swearbot_message, bot_.codePage));
-    p_.commands.chkCommands->setChecked(loaded.chat_customcommands_enabled);
-    p_.commands.txtCommandDelay->setText(Number(loaded.chat_command_min_delay));
-    p_.misc.chkSayWelcome->setChecked(loaded.chat_startup_msg);
-    p_.misc.txtPBKickLength->setText(Number(loaded.game_pb_kicklength));
-    p_.misc.chkAutoLogSetup->setChecked(loaded.game_autologsetup);
-    if (listFailure) {
-        std::rethrow_exception(listFailure);
+void SettingsBinding::Store(const ListField& field) {
+    const QString text = BoxText(field.box);
+    document_.SetListBytes(
+        field.list, text == field.filled ? field.filledBytes : ListFileBytes(text, codePage_));
+}
+
+void SettingsBinding::FillFromDocument() {
+    filling_ = true;
+    try {
+        codePage_ = CodePage::Named(document_.Value(key::cod_codepage));
+    } catch (...) {
+        codePage_ = CodePage::Default();
     }
+    for (TextField& field : texts_) {
+        field.filledValue = document_.Value(*field.key);
+        if (field.path) {
+            field.filled = QFile::decodeName(QByteArray::fromStdString(field.filledValue));
+        } else if (field.key->storedPerShown != 1) {
+            field.filled = QString::fromStdString(ShownSettingValue(*field.key, field.filledValue));
+        } else {
+            field.filled = FromBytes(field.filledValue, codePage_);
+        }
+        field.box->setText(field.filled);
+        field.box->setModified(false);
+    }
+    for (const SwitchField& field : switches_) {
+        field.box->setChecked(IsOn(document_.Value(*field.key)));
+    }
+    bool kick = false;
+    try {
+        kick = ToWholeNumber16(document_.Value(key::chat_swearbot_method)) == 0;
+    } catch (...) {
+    }
+    p_.badword.optBadwordMethod[kick ? 0 : 1]->setChecked(true);
+    for (ListField& field : lists_) {
+        field.filledBytes = document_.ListBytes(field.list);
+        field.filled = ListBoxText(field.filledBytes, codePage_);
+        field.box->setPlainText(
+            QString(field.filled).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        field.box->document()->setModified(false);
+    }
+    editor_.FillFromDocument();
+    filling_ = false;
+    SetFeatureSwitches();
+}
+
+bool SettingsBinding::RefreshFromFiles() {
+    if (PagesEdited()) {
+        return false;
+    }
+    document_.Load();
+    FillFromDocument();
+    return true;
 }
 
 void SettingsBinding::SetFeatureSwitches() {
-    const LoadedSettings& loaded = bot_.loaded;
-    p_.badword.chkBadwordDetect->setChecked(loaded.chat_swearbot_enabled);
-    p_.commands.chkCommands->setChecked(loaded.chat_customcommands_enabled);
-    p_.broadcast.chkBroadcasts->setChecked(loaded.chat_ads_enabled);
-    p_.misc.chkUsePBKick->setChecked(loaded.game_pb);
     p_.commands.chkCommands_Click();
     p_.broadcast.chkBroadcasts_Click();
     p_.badword.chkBadwordDetect_Click();
     p_.misc.chkUsePBKick_Click();
 }
 
-void SettingsBinding::ResetSettingsPages() {
-    const FillInProgress fill(*this);
-    p_.broadcast.txtBroadcasts->clear();
-    p_.badword.txtBadwords->clear();
-    // The poll interval and the command delay show their keys' defaults; the other built-in
-    // values of the pages are the window's own.
-    p_.setup.txtLogPollInteval->setText(
-        PollIntervalText(ToWholeNumber16(key::log_interval.defaultValue)));
-    p_.setup.txtLogPath->setText(QStringLiteral("C:\\CoD\\Uo\\games_mp.log"));
-    p_.setup.txtServerAddress->setText(QStringLiteral("127.0.0.1"));
-    p_.setup.txtServerPort->setText(QStringLiteral("28960"));
-    p_.setup.txtServerRcon->setText(QStringLiteral("quillbox"));
-    p_.misc.txtGlobalPrefix->setText(QStringLiteral("^4[^7Quorv^9ane^4]^7 - "));
-    p_.misc.chkUseTell->setChecked(false);
-    p_.broadcast.chkBroadcasts->setChecked(true);
-    p_.broadcast.chkUseGlobalPrefix->setChecked(true);
-    p_.broadcast.chkUseRandomOrder->setChecked(false);
-    p_.broadcast.txtBroadcastDelay->setText(QStringLiteral("0"));
-    p_.badword.chkBadwordDetect->setChecked(true);
-    p_.badword.chkPriv->setChecked(false);
-    p_.badword.chkBadNameKick->setChecked(true);
-    p_.badword.optBadwordMethod[0]->setChecked(true);
-    p_.badword.txtBadwordMsg->clear();
-    p_.commands.chkCommands->setChecked(true);
-    p_.commands.txtCommandDelay->setText(
-        QString::fromLatin1(key::chat_command_min_delay.defaultValue));
-    p_.misc.chkUsePBKick->setChecked(true);
+bool SettingsBinding::PagesEdited() const {
+    return document_.IsDirty() || editor_.ResponseEdited();
 }
 
-std::optional<QString> SettingsBinding::FieldWithDoubleQuote() const {
-    const std::pair<const QLineEdit*, const char*> fields[] = {
-        {p_.setup.txtLogPath, "Location of game logfile"},
-        {p_.setup.txtServerAddress, "Server address"},
-        {p_.setup.txtServerPort, "Server port"},
-        {p_.setup.txtServerRcon, "Rcon password"},
-        {p_.badword.txtBadwordMsg, "Bad word message"},
-        {p_.misc.txtGlobalPrefix, "Global chat prefix"},
-        {p_.misc.txtPBKickLength, "PB kick length"},
-    };
-    for (const auto& [field, name] : fields) {
-        if (field->text().contains(QLatin1Char('"'))) {
-            return QString::fromLatin1(name);
+QStringList SettingsBinding::ChangedFields() const {
+    QStringList changed;
+    for (const SettingKey* key : kSettingKeys) {
+        if (document_.IsDirty(*key)) {
+            changed << QString::fromUtf8(key->label);
         }
     }
-    return std::nullopt;
+    for (SettingsList list : kSettingsLists) {
+        if (document_.IsDirty(list)) {
+            changed << QString::fromStdString(document_.ListFileName(list));
+        }
+    }
+    if (editor_.ResponseEdited()) {
+        changed << QStringLiteral("the response on the Ingame commands page");
+    }
+    return changed;
 }
 
-bool SettingsBinding::WriteSettings() {
-    SettingsStore& settings = bot_.settings;
-    const LoadedSettings& loaded = bot_.loaded;
-    const auto text = [this](const QLineEdit* box) { return ToBytes(box->text(), bot_.codePage); };
-    // Every step runs; a failure is reported with the file or key it concerns, each report once
-    // (a settings file that cannot be written fails every key after it the same way).
-    bool allWritten = true;
-    std::vector<std::string> reported;
-    const auto step = [&](const std::string& what, const std::function<void()>& action) {
-        try {
-            action();
-        } catch (...) {
-            allWritten = false;
-            const BotError error = CurrentError();
-            const std::string message =
-                error.number() == kErrDeviceIO
-                    ? "> " + error.description()
-                    : "> Could not save " + what + ": " + NumberAndDescription(error);
-            if (std::find(reported.begin(), reported.end(), message) == reported.end()) {
-                reported.push_back(message);
-                display_(StatusText::FromSystem(message));
+std::vector<FieldProblem> SettingsBinding::CheckFields() const {
+    std::vector<FieldProblem> problems;
+    // What the admin typed, before it became the document's bytes.
+    for (const TextField& field : texts_) {
+        const QString text = field.box->text();
+        if (text == field.filled || field.path) {
+            continue;
+        }
+        const std::string utf8 = text.toStdString();
+        if (field.key->storedPerShown != 1) {
+            const StoredValue stored = StoredSettingValue(*field.key, utf8);
+            if (!stored.problem.empty()) {
+                problems.push_back({field.box, stored.problem});
+            }
+        } else if (const auto problem =
+                       CheckCodePageText(SettingFieldText(*field.key, utf8), utf8, codePage_)) {
+            problems.push_back({field.box, *problem});
+        }
+    }
+    for (const ListField& field : lists_) {
+        const QString text = BoxText(field.box);
+        if (text == field.filled) {
+            continue;
+        }
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const std::string utf8 = lines[i].toStdString();
+            const std::string what = std::string(field.name) + " (" +
+                                     document_.ListFileName(field.list) + ") line " +
+                                     std::to_string(i + 1) + " \"" + utf8 + '"';
+            if (const auto problem = CheckCodePageText(what, utf8, codePage_)) {
+                problems.push_back({field.box, *problem});
+                break;
             }
         }
-    };
-    const auto set = [&](const SettingKey& key, const std::string& value) {
-        step(key.name, [&] { settings.Set(key, value); });
-    };
-    // A list box whose file could not be read shows nothing of it: the file is rewritten only
-    // once the admin has typed into the box.
-    const auto writeList = [&](const QPlainTextEdit* box, bool unread, const std::string& path) {
-        if (!unread || box->document()->isModified()) {
-            step(path, [&] {
-                WriteFileAtomically(path, ListFileBytes(BoxText(box), bot_.codePage), false);
-            });
+    }
+    for (const SettingsProblem& problem : document_.CheckAll()) {
+        QWidget* box = nullptr;
+        for (const TextField& field : texts_) {
+            box = field.key == problem.key ? field.box : box;
         }
-    };
-    set(key::cod_logfile, QFile::encodeName(p_.setup.txtLogPath->text()).toStdString());
-    set(key::cod_serverip, text(p_.setup.txtServerAddress));
-    set(key::cod_serverport, text(p_.setup.txtServerPort));
-    set(key::cod_rconpassword, text(p_.setup.txtServerRcon));
-    step(key::log_interval.name, [&] {
-        settings.Set(key::log_interval, PollIntervalSetting(p_.setup.txtLogPollInteval->text()));
-    });
-    set(key::chat_ads_enabled, Switch(p_.broadcast.chkBroadcasts));
-    set(key::chat_ads_randomorder, Switch(p_.broadcast.chkUseRandomOrder));
-    set(key::chat_ads_useprefix, Switch(p_.broadcast.chkUseGlobalPrefix));
-    set(key::chat_ads_interval, text(p_.broadcast.txtBroadcastDelay));
-    writeList(p_.broadcast.txtBroadcasts, broadcastsUnread_,
-              ListFile(loaded.chat_ads_adsfile, key::chat_ads_adsfile));
-    set(key::chat_swearbot_enabled, Switch(p_.badword.chkBadwordDetect));
-    set(key::chat_swearbot_dontkickprivslots, Switch(p_.badword.chkPriv));
-    set(key::chat_swearbot_kickforbadnames, Switch(p_.badword.chkBadNameKick));
-    set(key::chat_swearbot_method, std::to_string(loaded.chat_swearbot_method));
-    set(key::chat_swearbot_message, text(p_.badword.txtBadwordMsg));
-    writeList(p_.badword.txtBadwords, badwordsUnread_,
-              ListFile(loaded.chat_swearbot_badwordfile, key::chat_swearbot_badwordfile));
-    set(key::chat_command_min_delay, text(p_.commands.txtCommandDelay));
-    set(key::chat_customcommands_enabled, Switch(p_.commands.chkCommands));
-    step(bot_.customCommands.CommandFile(), [&] { editor_.SaveCustCommandList(); });
-    editor_.FillCustCommandList();
-    set(key::chat_global_prefix, text(p_.misc.txtGlobalPrefix));
-    set(key::chat_startup_msg, Switch(p_.misc.chkSayWelcome));
-    set(key::chat_usetell, Switch(p_.misc.chkUseTell));
-    set(key::game_pb, Switch(p_.misc.chkUsePBKick));
-    set(key::game_pb_kicklength, text(p_.misc.txtPBKickLength));
-    set(key::game_autologsetup, Switch(p_.misc.chkAutoLogSetup));
-    return allWritten;
+        for (const SwitchField& field : switches_) {
+            box = field.key == problem.key ? field.box : box;
+        }
+        const bool known = std::any_of(problems.begin(), problems.end(),
+                                       [box](const FieldProblem& p) { return p.field == box; });
+        if (!known || box == nullptr) {
+            problems.push_back({box, problem.message});
+        }
+    }
+    return problems;
+}
+
+void SettingsBinding::MarkBad(QWidget* field) {
+    if (auto* box = qobject_cast<QLineEdit*>(field)) {
+        box->setStyleSheet(QStringLiteral("QLineEdit { background: #ffd6d6; }"));
+    }
 }
 
 }  // namespace quorvane

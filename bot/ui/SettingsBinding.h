@@ -1,24 +1,32 @@
 #pragma once
-// The binding of the settings pages to the bot: every control filled from its loaded setting (and
-// the list boxes from their files) at a core start, reset at a stop, and written back to the
-// settings table and the list files by Apply.
+// The binding of the settings pages to the settings document: every control filled from the
+// document (settings.txt and the list files as they are on disk), and every change the admin
+// makes put into the document at once, so the document knows what is not applied yet. A core
+// start never changes a page the admin has edited; pages without changes show the files anew.
 
+#include <QObject>
 #include <QString>
-#include <functional>
-#include <optional>
+#include <QStringList>
 #include <string>
+#include <vector>
 
-#include "bot/core/StatusText.h"
+#include "bot/core/SettingsDocument.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
 
 namespace quorvane {
 
 class BadwordPage;
-class Bot;
 class BroadcastPage;
 class CodePage;
 class CommandEditor;
 class CommandsPage;
+class JournalPage;
 class MiscPage;
+class ModerationPage;
 class SetupPage;
 struct SettingKey;
 
@@ -28,75 +36,84 @@ struct SettingsPages {
     BadwordPage& badword;
     CommandsPage& commands;
     MiscPage& misc;
+    ModerationPage& moderation;
+    JournalPage& journal;
 };
 
 // A list file as its box shows it: the lines that are not empty, joined by line breaks; the first
-// line is kept even when it is empty. No file: an empty box.
-QString ListBoxText(const std::string& path, const CodePage& codePage);
-// The box's bytes as a list file: every line, empty ones too, ended by CR LF; an empty box is an
+// line is kept even when it is empty.
+QString ListBoxText(const std::string& bytes, const CodePage& codePage);
+// The box's text as a list file: every line, empty ones too, ended by CR LF; an empty box is an
 // empty file.
 std::string ListFileBytes(const QString& boxText, const CodePage& codePage);
 
-// The poll interval as the Setup page shows it, in seconds (2500 ms: "2.5"), and back to
-// milliseconds as stored ("2.5": "2500"); the decimal separator is a point both ways. A text that
-// is not a number is the type-mismatch error.
-QString PollIntervalText(int milliseconds);
-std::string PollIntervalSetting(const QString& seconds);
+// A field that holds no value the settings can take, with the reason naming field, key and value.
+struct FieldProblem {
+    QWidget* field = nullptr;
+    std::string message;
+};
 
-class SettingsBinding {
+class SettingsBinding : public QObject {
+    Q_OBJECT
   public:
-    // display reports what WriteSettings could not write.
-    SettingsBinding(SettingsPages pages, Bot& bot, CommandEditor& editor,
-                    std::function<void(const StatusText&)> display);
+    // codePage is the one the pages show and store texts in: the document's cod_codepage, set
+    // at every fill.
+    SettingsBinding(SettingsPages pages, SettingsDocument& document, CodePage& codePage,
+                    CommandEditor& editor);
 
-    // A list file that cannot be read leaves its box empty, and Apply leaves that file alone
-    // unless the admin types into the box; the rest of the pages is filled before the failure
-    // goes to the caller.
-    void FillSettingsPages();
+    // Every control from the document, and the enabling rules run.
+    void FillFromDocument();
+    // The files read again and the pages filled from them, unless the admin has changed
+    // something that is not applied; true when they were filled.
+    bool RefreshFromFiles();
+    // The enabling rules of the four master check boxes, from their states.
     void SetFeatureSwitches();
-    void ResetSettingsPages();
-    // Each key is one SetSetting, which rewrites settings.txt. Every step runs; a failure is
-    // reported in the status log with the file or key it concerns, and the result is false.
-    bool WriteSettings();
 
-    // True when the admin has changed a control of the pages since they were last filled or
-    // reset: those changes are not applied yet.
-    bool PagesEdited() const { return edited_; }
+    // True when the admin has changed something since the pages were filled or saved.
+    bool PagesEdited() const;
+    // What is changed and not applied: the fields' labels and the list files' names.
+    QStringList ChangedFields() const;
 
-    // The name of the first text field that Apply writes into settings.txt and that holds a
-    // double quote, which that file cannot store; none when all are free of it.
-    std::optional<QString> FieldWithDoubleQuote() const;
+    // Every field checked: what the admin typed (a number, a text the server's code page can
+    // hold) and then every key of the document. Empty when Apply may save.
+    std::vector<FieldProblem> CheckFields() const;
+    // Shows a field as holding a bad value until the admin changes it.
+    static void MarkBad(QWidget* field);
 
   private:
-    // A list file's path, in the program's folder while the loaded path is empty.
-    std::string ListFile(const std::string& loadedPath, const SettingKey& fileKey) const;
-
-    SettingsPages p_;
-    Bot& bot_;
-    CommandEditor& editor_;
-    std::function<void(const StatusText&)> display_;
-    // Marks the pages as the binding's own between its start and end, and as unedited at its end.
-    class FillInProgress {
-      public:
-        explicit FillInProgress(SettingsBinding& binding) : binding_(binding) {
-            binding_.filling_ = true;
-        }
-        ~FillInProgress() {
-            binding_.filling_ = false;
-            binding_.edited_ = false;
-        }
-        FillInProgress(const FillInProgress&) = delete;
-        FillInProgress& operator=(const FillInProgress&) = delete;
-
-      private:
-        SettingsBinding& binding_;
+    struct TextField {
+        QLineEdit* box;
+        const SettingKey* key;
+        // A path, shown and stored in the system's encoding rather than the server's code page.
+        bool path;
+        // What the fill put into the box, and the value it came from.
+        QString filled;
+        std::string filledValue;
+    };
+    struct SwitchField {
+        QCheckBox* box;
+        const SettingKey* key;
+    };
+    struct ListField {
+        QPlainTextEdit* box;
+        SettingsList list;
+        const char* name;
+        QString filled;
+        std::string filledBytes;
     };
 
+    void Store(const TextField& field);
+    void Store(const ListField& field);
+    void Connect();
+
+    SettingsPages p_;
+    SettingsDocument& document_;
+    CodePage& codePage_;
+    CommandEditor& editor_;
+    std::vector<TextField> texts_;
+    std::vector<SwitchField> switches_;
+    std::vector<ListField> lists_;
     bool filling_ = false;
-    bool edited_ = false;
-    // The list files the last fill could not read.
-    bool broadcastsUnread_ = false;
-    bool badwordsUnread_ = false;
 };
 
 }  // namespace quorvane

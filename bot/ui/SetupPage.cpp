@@ -22,11 +22,14 @@ SetupPage::SetupPage(QWidget* parent) : QWidget(parent) {
     AddLabel(frame, "Log poll interval (seconds):", TwipsRect(360, 1800, 1935, 255));
     txtLogPollInteval =
         AddTextBox(frame, "txtLogPollInteval", "5", TwipsRect(3840, 1800, 615, 285));
+    cmdTestConnection =
+        AddButton(frame, "cmdTestConnection", "&Test connection", TwipsRect(3840, 2280, 1695, 375));
+    // Seconds with a fraction, as the page shows milliseconds: 2500 ms is 2.5.
     new NumberFieldCheck(
         txtLogPollInteval,
         QStringLiteral(
             "The log poll interval you entered is invalid. Digits only (3 digit maximum)."),
-        QStringLiteral("5"));
+        QStringLiteral("^([0-9]?[0-9]?[0-9])([.][0-9]{1,3})?$"));
 }
 
 }  // namespace quorvane

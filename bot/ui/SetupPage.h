@@ -20,6 +20,8 @@ class SetupPage : public QWidget {
     QLineEdit* txtServerPort;
     QLineEdit* txtServerRcon;
     QLineEdit* txtLogPollInteval;
+    // One rcon exchange with what the page holds, and what it found.
+    QPushButton* cmdTestConnection;
 };
 
 }  // namespace quorvane

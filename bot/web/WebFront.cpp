@@ -362,9 +362,7 @@ WebResponse WebFront::Api(const WebRequest& request) {
     const QString& path = request.path;
     if (request.method == "POST") {
         if (path == QLatin1String("/api/test-connection")) {
-            connectionTest_.Request();
-            Journal("asked for a connection test");
-            return TestConnectionState();
+            return RequestConnectionTest(request);
         }
         return JsonError(404, QStringLiteral("No such action"));
     }
@@ -475,12 +473,33 @@ WebResponse WebFront::JournalEntries(const WebRequest& request) {
         QJsonObject{{QStringLiteral("kinds"), kinds}, {QStringLiteral("entries"), entries}}));
 }
 
+WebResponse WebFront::RequestConnectionTest(const WebRequest& request) {
+    // The settings page tests what it shows; without fields, settings.txt counts.
+    std::optional<ServerAddress> server;
+    const QString host = FormField(request.body, QString::fromLatin1(key::cod_serverip.name));
+    if (!host.isEmpty()) {
+        const QString port = FormField(request.body, QString::fromLatin1(key::cod_serverport.name));
+        try {
+            server = ServerAddress{
+                bot_.codePage.FromUtf8(host.toStdString()), ToPortNumber(port.toStdString()),
+                bot_.codePage.FromUtf8(
+                    FormField(request.body, QString::fromLatin1(key::cod_rconpassword.name))
+                        .toStdString())};
+        } catch (const BotError&) {
+            return JsonError(422, QStringLiteral("Server port: \"%1\" is no port number (0 to "
+                                                 "65535)")
+                                      .arg(port));
+        }
+    }
+    connectionTest_.Request(std::move(server));
+    return TestConnectionState();
+}
+
 WebResponse WebFront::TestConnectionState() {
     static const char* const kStates[] = {"idle", "waiting", "done"};
     return JsonResponse(QJsonDocument(QJsonObject{
         {QStringLiteral("state"),
          QString::fromLatin1(kStates[static_cast<int>(connectionTest_.state())])},
-        {QStringLiteral("ok"), connectionTest_.ok()},
         {QStringLiteral("result"), QString::fromStdString(connectionTest_.result())},
     }));
 }

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "bot/web/ConnectionTest.h"
 #include "bot/web/ControlTurns.h"
 #include "bot/web/LoginThrottle.h"
+#include "bot/web/WebConnectionTest.h"
 #include "bot/web/WebPlayers.h"
 #include "bot/web/WebServer.h"
 #include "bot/web/WebSessions.h"
@@ -60,6 +60,7 @@ class WebFront : public QObject {
     WebResponse StatusLines();
     WebResponse JournalEntries(const WebRequest& request);
     WebResponse TestConnectionState();
+    WebResponse RequestConnectionTest(const WebRequest& request);
 
     void AcceptLivePage(std::unique_ptr<QWebSocket> socket);
     void PushLine(const StatusLine& line);
@@ -68,7 +69,7 @@ class WebFront : public QObject {
     StatusFeed& feed_;
     ControlTurns turns_;
     WebPlayers players_;
-    ConnectionTest connectionTest_;
+    WebConnectionTest connectionTest_;
     WebSessions sessions_;
     LoginThrottle throttle_;
     std::unique_ptr<WebServer> server_;

@@ -51,7 +51,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-enum Tab { kLog, kSetup, kBroadcast, kBadword, kCommands, kMisc };
+enum Tab { kLog, kSetup, kBroadcast, kBadword, kCommands, kMisc, kModeration, kJournal };
 
 // Answers every modal dialog that opens while it lives. It looks for one every few milliseconds
 // from the event loop the dialog runs, so nothing waits for an operator; `answer` gets each dialog
@@ -168,19 +168,6 @@ std::string Line(const std::string& key, const std::string& value) {
 
 bool Holds(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-// The keys of a settings file, in the order of its lines.
-Strings KeysOf(const std::string& settings) {
-    Strings keys;
-    std::size_t pos = 0;
-    while (pos < settings.size()) {
-        const std::size_t end = settings.find("\r\n", pos);
-        const std::string line = settings.substr(pos, end - pos);
-        keys.push_back(line.substr(1, line.find('"', 1) - 1));
-        pos = end == std::string::npos ? settings.size() : end + 2;
-    }
-    return keys;
 }
 
 // The folder of a running bot with every feature switched on and a few commands to edit.
@@ -372,6 +359,8 @@ class TestMainWindow : public QObject {
         QTest::newRow("the Badword tab shows its page alone") << int(kBadword);
         QTest::newRow("the Ingame commands tab shows its page alone") << int(kCommands);
         QTest::newRow("the Misc tab shows its page alone") << int(kMisc);
+        QTest::newRow("the Moderation tab shows its page alone") << int(kModeration);
+        QTest::newRow("the Journal tab shows its page alone") << int(kJournal);
     }
     void clickingATabShowsItsPageAlone() {
         QFETCH(int, tab);
@@ -390,6 +379,7 @@ class TestMainWindow : public QObject {
             const bool selected = i == tab;
             QCOMPARE(page.pos(), QPoint(selected ? 24 : platform::TwipsToPixels(-20000), 40));
             QCOMPARE(page.isEnabled(), selected);
+            QCOMPARE(page.isVisible(), selected);
         }
     }
 
@@ -402,8 +392,10 @@ class TestMainWindow : public QObject {
         const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
         QTest::newRow("Ctrl+Tab on Setup selects Broadcast settings")
             << int(kSetup) << int(Qt::Key_Tab) << ctrl << int(kBroadcast);
-        QTest::newRow("Ctrl+Tab on Misc settings selects Log")
-            << int(kMisc) << int(Qt::Key_Tab) << ctrl << int(kLog);
+        QTest::newRow("Ctrl+Tab on Misc settings selects Moderation")
+            << int(kMisc) << int(Qt::Key_Tab) << ctrl << int(kModeration);
+        QTest::newRow("Ctrl+Tab on Journal selects Log")
+            << int(kJournal) << int(Qt::Key_Tab) << ctrl << int(kLog);
         QTest::newRow("Ctrl+Shift+Tab on Misc settings does nothing")
             << int(kMisc) << int(Qt::Key_Tab) << ctrlShift << int(kMisc);
         QTest::newRow("Ctrl+Shift+Tab as the back-tab key does nothing either")
@@ -475,10 +467,10 @@ class TestMainWindow : public QObject {
         QCOMPARE(h.bot.loaded.chat_global_prefix, std::string("^2New^7 - "));
     }
 
-    // A new user's folder: no settings file, so the start fails and every setting is still the
-    // window's own. Pointing the Setup page at the log and the server and applying saves every
-    // page into the program folder, and the bot then runs.
-    void firstApplyWithoutSettingsSavesEveryPageAndStarts() {
+    // A new user's folder: no settings file, so the start fails and the pages show the keys'
+    // defaults. Pointing the Setup page at the log and the server and applying saves what was
+    // typed into a new settings.txt, and the bot then runs.
+    void firstApplyWithoutSettingsSavesWhatWasTypedAndStarts() {
         BotHarness h;
         WriteBytes(h.Path("games_mp.log"), "");
         h.bot.core.StartCore();
@@ -486,42 +478,16 @@ class TestMainWindow : public QObject {
         QVERIFY(ShowActive(h));
         ClickTab(h, kSetup);
         TypeInto(h.window.setupPage().txtLogPath, QString::fromStdString(h.Path("games_mp.log")));
+        TypeInto(h.window.setupPage().txtServerAddress, QString::fromStdString(h.server.host()));
         TypeInto(h.window.setupPage().txtServerPort, QString::number(h.server.port()));
         const auto mark = h.Mark();
 
         Apply(h);
 
-        const std::string settings = ReadBytes(h.Path("settings.txt"));
-        QCOMPARE(KeysOf(settings), (Strings{"cod_logfile",
-                                            "cod_serverip",
-                                            "cod_serverport",
-                                            "cod_rconpassword",
-                                            "log_interval",
-                                            "chat_ads_enabled",
-                                            "chat_ads_randomorder",
-                                            "chat_ads_useprefix",
-                                            "chat_ads_interval",
-                                            "chat_swearbot_enabled",
-                                            "chat_swearbot_dontkickprivslots",
-                                            "chat_swearbot_kickforbadnames",
-                                            "chat_swearbot_method",
-                                            "chat_swearbot_message",
-                                            "chat_command_min_delay",
-                                            "chat_customcommands_enabled",
-                                            "chat_global_prefix",
-                                            "chat_startup_msg",
-                                            "chat_usetell",
-                                            "game_pb",
-                                            "game_pb_kicklength",
-                                            "game_autologsetup"}));
-        QVERIFY(Holds(settings, Line("cod_logfile", h.Path("games_mp.log"))));
-        QVERIFY(Holds(settings, Line("log_interval", "5000")));
-        QVERIFY(Holds(settings, Line("chat_ads_interval", "120")));
-        QVERIFY(Holds(settings, Line("chat_global_prefix", "|Quorvane| - ")));
-        for (const char* name : {"adverts.txt", "badwords.txt", "customcmd.txt"}) {
-            QVERIFY2(std::filesystem::exists(h.Path(name)), name);
-        }
-        QVERIFY(Holds(ReadBytes(h.Path("badwords.txt")), "fuck\r\nshit\r\n"));
+        QCOMPARE(ReadBytes(h.Path("settings.txt")),
+                 Line("cod_logfile", h.Path("games_mp.log")) +
+                     Line("cod_serverip", h.server.host()) +
+                     Line("cod_serverport", std::to_string(h.server.port())));
         QCOMPARE(h.MessagesSince(mark).front(), std::string("> Quorvane is already stopped"));
         QVERIFY(h.bot.switches.CoreActive);
         QVERIFY(!h.bot.switches.FatalError);
@@ -545,9 +511,9 @@ class TestMainWindow : public QObject {
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("endWithLineBreak");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("an empty middle line is dropped from the box and from the file")
+        QTest::newRow("an empty middle line is not shown; the file stays while the box is")
             << QByteArray("first\r\n\r\nthird\r\n") << QString("first\nthird") << false
-            << QByteArray("first\r\nthird\r\n");
+            << QByteArray("first\r\n\r\nthird\r\n");
         QTest::newRow("a box ending in a line break gives the file an empty last line")
             << QByteArray("first\r\nsecond\r\n") << QString("first\nsecond") << true
             << QByteArray("first\r\nsecond\r\n\r\n");
@@ -599,23 +565,26 @@ class TestMainWindow : public QObject {
         QTest::newRow("007 passes in the poll interval and stays as typed")
             << "txtLogPollInteval"
             << "007" << false << QString() << "007";
-        QTest::newRow("an empty broadcast delay fails and becomes 15")
+        QTest::newRow("an empty broadcast delay fails and gets its previous 120 back")
             << "txtBroadcastDelay"
-            << "" << true << broadcast << "15";
+            << "" << true << broadcast << "120";
         QTest::newRow("1000 in the command delay fails and becomes 10")
             << "txtCommandDelay"
             << "1000" << false << command << "10";
         QTest::newRow("-5 in the poll interval fails and becomes 5") << "txtLogPollInteval"
                                                                      << "-5" << true << poll << "5";
-        QTest::newRow("1.5 in the broadcast delay fails and becomes 15")
+        QTest::newRow("1.5 in the broadcast delay fails and gets its previous 120 back")
             << "txtBroadcastDelay"
-            << "1.5" << false << broadcast << "15";
+            << "1.5" << false << broadcast << "120";
         QTest::newRow("12a in the command delay fails and becomes 10")
             << "txtCommandDelay"
             << "12a" << true << command << "10";
         QTest::newRow("12 after a blank in the poll interval fails and becomes 5")
             << "txtLogPollInteval"
             << " 12" << false << poll << "5";
+        QTest::newRow("2.5 passes in the poll interval, as it is shown")
+            << "txtLogPollInteval"
+            << "2.5" << false << QString() << "2.5";
     }
     void numberFieldsAreCheckedWhenLeft() {
         QFETCH(QString, field);
@@ -637,6 +606,10 @@ class TestMainWindow : public QObject {
         auto* edit = h.window.findChild<QLineEdit*>(field);
         QVERIFY(edit != nullptr);
         ClickTab(h, place.tab);
+        // The pages show the settings' defaults, broadcasts off: their group is greyed out.
+        if (place.tab == kBroadcast) {
+            ClickIndicator(h.window.broadcastPage().chkBroadcasts);
+        }
         TypeInto(edit, typed);
         QCOMPARE(QApplication::focusWidget(), edit);
 
@@ -902,7 +875,11 @@ class TestMainWindow : public QObject {
         }
         ClickListItem(page.lstCommands, "!time");
         QCOMPARE(page.txtResponse->text(), QString("It is %t"));
-        QTest::mouseClick(page.cmdCommandRemove, Qt::LeftButton);
+        {
+            ModalAnswerer yes(Press(QMessageBox::Yes));
+            QTest::mouseClick(page.cmdCommandRemove, Qt::LeftButton);
+            QCOMPARE(yes.count(), 1);
+        }
 
         QCOMPARE(ReadBytes(h.Path("customcmd.txt")),
                  std::string("\"!nextmap\",\"Next map: %m\"\r\n\"!rules\",\"Play fair\"\r\n"));
@@ -985,10 +962,14 @@ class TestMainWindow : public QObject {
         ClickListItem(page.lstCommands, "!time");
         TypeInto(page.txtResponse, "Time: %t");
         const auto mark = h.Mark();
-        QTest::mouseClick(page.findChild<QPushButton*>(button), Qt::LeftButton);
+        {
+            ModalAnswerer yes(Press(QMessageBox::Yes));
+            QTest::mouseClick(page.findChild<QPushButton*>(button), Qt::LeftButton);
+        }
+        // Its folder is gone: the file changed on disk since it was read.
         const Strings messages = h.MessagesSince(mark);
         QCOMPARE(messages.size(), std::size_t{1});
-        QVERIFY2(messages[0].starts_with("> Could not write " + commandFile + ": "),
+        QVERIFY2(messages[0].starts_with("> customcmd.txt: changed on disk since it was read"),
                  messages[0].c_str());
         QVERIFY(!std::filesystem::exists(commandFile));
     }

@@ -403,7 +403,7 @@ class TestWebFront : public QObject {
         QTRY_COMPARE(live->state(), QAbstractSocket::UnconnectedState);
     }
 
-    void theConnectionTestAndTheLoginAreJournalledAsWeb() {
+    void theConnectionTestAnswersAndTheLoginIsJournalledAsWeb() {
         WebBot web;
         QVERIFY(web.web.Start());
         web.Session();
@@ -411,7 +411,6 @@ class TestWebFront : public QObject {
         QJsonObject state;
         QTRY_VERIFY((state = Json(web.Get(QStringLiteral("/api/test-connection")))
                                  .object())[QStringLiteral("state")] == QStringLiteral("done"));
-        QVERIFY(state[QStringLiteral("ok")].toBool());
         QVERIFY(state[QStringLiteral("result")].toString().contains(
             QString::fromStdString(web.sim.options().hostname)));
         QVERIFY(web.feed.lines().back().text.startsWith(QLatin1String("Test connection: ")));
@@ -419,10 +418,8 @@ class TestWebFront : public QObject {
         const QJsonObject journal = Json(web.Get(QStringLiteral("/api/journal?kind=web"))).object();
         QVERIFY(journal[QStringLiteral("kinds")].toArray().contains(QStringLiteral("web")));
         const QJsonArray entries = journal[QStringLiteral("entries")].toArray();
-        QCOMPARE(entries.size(), 2);  // newest first
+        QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].toObject()[QStringLiteral("why")],
-                 QStringLiteral("asked for a connection test"));
-        QCOMPARE(entries[1].toObject()[QStringLiteral("why")],
                  QStringLiteral("logged in from 127.0.0.1"));
         QCOMPARE(Json(web.Get(QStringLiteral("/api/journal?kind=kicked")))
                      .object()[QStringLiteral("entries")]

@@ -87,7 +87,6 @@ function overviewPage() {
       const state = await getJson('/api/test-connection');
       if (state.state === 'done') {
         result.textContent = state.result;
-        result.className = state.ok ? 'result ok' : 'result problem';
         break;
       }
       await new Promise((resolve) => setTimeout(resolve, 500));
