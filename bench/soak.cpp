@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
     option("unreadable", "Unreadable lines written into the log; 48.", "48");
     option("seed", "Seed of the players' script; 1.", "1");
     option("max-minutes", "Real minutes after which the run ends early; 14.", "14");
+    option("records", "1: player records and stats on (players.db); 0: off; 1.", "1");
     parser.addOption(QCommandLineOption(
         QStringLiteral("turnover"),
         QStringLiteral("Fast slot turnover: players leave often and a newcomer takes each slot "
@@ -185,6 +186,8 @@ int main(int argc, char** argv) {
     test::BotSetup setup;
     setup.useTell = options.slotTurnover;
     setup.broadcastSeconds = 1800;  // 60 ticks of 30 s: a broadcast every 61st tick (~2 min)
+    const bool records = Number(parser, "records") != 0;
+    setup.more.emplace_back("records_enabled", records ? "1" : "0");
     const std::chrono::milliseconds step = 2s;  // the simulator's time per poll
     const int ticks = static_cast<int>(hours * 3600.0 * 1000.0 / static_cast<double>(step.count()));
 
@@ -439,6 +442,15 @@ int main(int argc, char** argv) {
                  c.lines > 0 ? botCpu * 1000.0 / static_cast<double>(c.lines) : 0.0,
                  c.commands > 0 ? botCpu * 1e6 / static_cast<double>(c.commands) : 0.0, simCpu,
                  CpuSeconds(CLOCK_PROCESS_CPUTIME_ID));
+    if (records) {
+        std::error_code none;
+        const auto size = [&s, &none](const char* name) {
+            const auto bytes = std::filesystem::file_size(s.Path(name), none);
+            return none ? 0.0 : static_cast<double>(bytes) / 1024.0;
+        };
+        std::fprintf(report, "Player records: players.db %.1f KiB, its write-ahead log %.1f KiB\n",
+                     size("players.db"), size("players.db-wal"));
+    }
     std::map<std::string, int> problems;
     const std::vector<std::string> messages = s.Messages();
     for (std::size_t i = messagesAtStart; i < messages.size(); ++i) {

@@ -34,7 +34,7 @@ printf 'Welcome to the Quorvane demo server - type !nextmap\r\nComing up after t
 echo "No build/bin/settings.txt of your own: starting the demo in $demo (Ctrl+C or Quit ends it)."
 sim_err="$demo/quorvane-sim.err"
 "$build/bin/quorvane-sim" --port 0 --password demo --log "$demo/games_mp.log" --speed 40 --logsync 1 \
-  --seed "$RANDOM" --badwords "$demo/badwords.txt" 2> "$sim_err" \
+  --admin-guid 2310346 --seed "$RANDOM" --badwords "$demo/badwords.txt" 2> "$sim_err" \
   > >(sed -u 's/^/[simulated server] /') &
 sim=$!
 trap 'kill "$sim" "${bot:-}" 2> /dev/null || true' EXIT INT TERM
@@ -66,7 +66,10 @@ printf '"%s","%s"\r\n' \
   chat_ads_enabled 1 \
   chat_ads_interval 15 \
   chat_ads_randomorder 0 \
-  game_pb 0 > "$demo/settings.txt"
+  game_pb 0 \
+  admin_enabled 1 > "$demo/settings.txt"
+# The simulator's admin (--admin-guid): kicks a player by part of the name within the first minute.
+printf '"2310346","2"\r\n' > "$demo/admins.txt"
 # Private, as the bot keeps it: it holds the rcon password.
 chmod 600 "$demo/settings.txt"
 

@@ -4,10 +4,10 @@
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # The test servers on 127.0.0.1 (FTP, FTPS, SFTP), the certificates they use, another user's X
-# client for the window over VNC, systemd's tools for the service's confinement, and a
-# headless browser for the web page.
+# client for the window over VNC, systemd's tools for the service's confinement, the sqlite3
+# command that checks the player records, and a headless browser for the web page.
 extra_packages=(python3-pyftpdlib python3-openssl openssh-server openssl
-  tigervnc-standalone-server tigervnc-tools xauth x11-utils systemd
+  tigervnc-standalone-server tigervnc-tools xauth x11-utils systemd sqlite3
   chromium chromium-driver python3-selenium)
 # The suite's build fails on a compiler warning; run.sh builds without this.
 cmake_options=(-DQUORVANE_WERROR=ON)

@@ -13,16 +13,20 @@
 #include "bot/core/ServerInfoCache.h"
 #include "bot/core/SettingsStore.h"
 #include "bot/features/ActionRecorder.h"
+#include "bot/features/AdminCommands.h"
 #include "bot/features/BadWordFilter.h"
 #include "bot/features/Broadcasts.h"
 #include "bot/features/CustomCommands.h"
 #include "bot/features/PlayerArrivals.h"
+#include "bot/features/PlayerTracker.h"
 #include "bot/log/LogParser.h"
 #include "bot/log/LogTailer.h"
 #include "bot/log/MasterTimer.h"
 #include "bot/rcon/ChatCommands.h"
 #include "bot/rcon/RconGateway.h"
 #include "bot/rcon/ServerInfo.h"
+#include "bot/rcon/ServerStatus.h"
+#include "bot/records/PlayerRecords.h"
 
 namespace quorvane {
 
@@ -51,11 +55,15 @@ class Bot {
     RconGateway gateway;
     ChatCommands chat;
     ServerInfo serverInfo;
+    ServerStatus serverStatus;
+    PlayerRecords records;
+    PlayerTracker tracker;
     LogTailer tailer;
     LogParser parser;
     MasterTimer masterTimer;
     CustomCommands customCommands;
     BadWordFilter badWords;
+    AdminCommands admin;
     PlayerArrivals arrivals;
     Broadcasts broadcasts;
     ActionRecorder actions;

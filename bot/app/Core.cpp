@@ -16,9 +16,11 @@
 #include "bot/core/SettingsStore.h"
 #include "bot/core/TextFiles.h"
 #include "bot/features/ActionRecorder.h"
+#include "bot/features/AdminCommands.h"
 #include "bot/features/BadWordFilter.h"
 #include "bot/features/Broadcasts.h"
 #include "bot/features/CustomCommands.h"
+#include "bot/features/PlayerTracker.h"
 #include "bot/log/LogTailer.h"
 #include "bot/log/MasterTimer.h"
 #include "bot/log/RemoteLog.h"
@@ -203,6 +205,10 @@ void Core::LoadLists(std::string& stage) {
             }
         }
     }
+    stage = "1-r";
+    // Before the bad words, whose load moves bans.txt into the records the first time.
+    p_.tracker.Start(p_.loaded);
+    p_.admin.Load();
     stage = "1-w";
     display("Loading bad words from " +
             StatusText::FromSystem(p_.loaded.chat_swearbot_badwordfile));
@@ -322,6 +328,7 @@ void Core::StopCore() {
         p_.frontend.ResetSettingsPages();
     }
     p_.actions.RecordCore(ActionKind::CoreStopped, "stopped", false);
+    p_.tracker.Stop();
     ResetSettings();
     display("Quorvane core shutting down...");
     p_.switches.CoreActive = false;

@@ -10,6 +10,7 @@
 namespace quorvane {
 
 class ActionRecorder;
+class AdminCommands;
 class BadWordFilter;
 class BotError;
 class CodePage;
@@ -19,6 +20,7 @@ class CustomCommands;
 class Frontend;
 class LogTailer;
 class MasterTimer;
+class PlayerTracker;
 class QuietLogWatch;
 class RconGateway;
 class RestartSchedule;
@@ -47,6 +49,8 @@ struct CoreParts {
     ActionRecorder& actions;
     QuietLogWatch& quietLog;
     RestartSchedule& restarts;
+    PlayerTracker& tracker;
+    AdminCommands& admin;
 };
 
 class Core {

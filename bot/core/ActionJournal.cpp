@@ -33,6 +33,10 @@ const char* ActionKindText(ActionKind kind) {
             return "core start failed";
         case ActionKind::CoreStopped:
             return "core stopped";
+        case ActionKind::AdminCommand:
+            return "admin command";
+        case ActionKind::Reported:
+            return "reported";
         case ActionKind::Web:
             return "web";
     }

@@ -26,6 +26,9 @@ enum class ActionKind {
     CoreStarted,
     CoreStartFailed,
     CoreStopped,
+    // An admin's command from the game's chat, and a player's report.
+    AdminCommand,
+    Reported,
     // A change an admin made on the web page: a ban lifted or added, settings applied, a login.
     Web,
 };

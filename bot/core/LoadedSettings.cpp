@@ -68,6 +68,26 @@ void LoadSettings(const SettingsStore& store, const std::string& programFolder,
     loaded.notify_webhook_url = text(key::notify_webhook_url);
     loaded.notify_warnings = on(key::notify_warnings);
     loaded.game_autologsetup = on(key::game_autologsetup);
+    loaded.records_enabled = on(key::records_enabled);
+    loaded.records_file = text(key::records_file);
+    loaded.admin_enabled = on(key::admin_enabled);
+    loaded.admin_file = text(key::admin_file);
+    loaded.admin_level_help = number(key::admin_level_help);
+    loaded.admin_level_list = number(key::admin_level_list);
+    loaded.admin_level_warn = number(key::admin_level_warn);
+    loaded.admin_level_kick = number(key::admin_level_kick);
+    loaded.admin_level_tempban = number(key::admin_level_tempban);
+    loaded.admin_level_ban = number(key::admin_level_ban);
+    loaded.admin_level_unban = number(key::admin_level_unban);
+    loaded.admin_level_find = number(key::admin_level_find);
+    loaded.admin_level_aliases = number(key::admin_level_aliases);
+    loaded.admin_level_seen = number(key::admin_level_seen);
+    loaded.admin_level_say = number(key::admin_level_say);
+    loaded.admin_level_map = number(key::admin_level_map);
+    loaded.admin_level_maprestart = number(key::admin_level_maprestart);
+    loaded.admin_level_stats = number(key::admin_level_stats);
+    loaded.admin_level_top = number(key::admin_level_top);
+    loaded.admin_level_report = number(key::admin_level_report);
 }
 
 std::string ListFileOrDefault(const std::string& loadedPath, const std::string& programFolder,

@@ -49,6 +49,28 @@ struct LoadedSettings {
     bool notify_warnings = false;
     // The start may set the server's log variables to what the bot needs.
     bool game_autologsetup = false;
+    // Player records (SQLite) and where they are kept.
+    bool records_enabled = false;
+    std::string records_file;
+    // Admin commands in the game's chat, admins.txt, and the level each command needs.
+    bool admin_enabled = false;
+    std::string admin_file;
+    std::int16_t admin_level_help = 0;
+    std::int16_t admin_level_list = 1;
+    std::int16_t admin_level_warn = 1;
+    std::int16_t admin_level_kick = 1;
+    std::int16_t admin_level_tempban = 2;
+    std::int16_t admin_level_ban = 2;
+    std::int16_t admin_level_unban = 2;
+    std::int16_t admin_level_find = 1;
+    std::int16_t admin_level_aliases = 1;
+    std::int16_t admin_level_seen = 1;
+    std::int16_t admin_level_say = 1;
+    std::int16_t admin_level_map = 2;
+    std::int16_t admin_level_maprestart = 2;
+    std::int16_t admin_level_stats = 0;
+    std::int16_t admin_level_top = 0;
+    std::int16_t admin_level_report = 0;
 };
 
 // A list file's path: the loaded one or, while that is empty (no settings loaded yet, or the core

@@ -18,6 +18,9 @@ struct ServerInfoCache {
     // change. Each core start and each map start read the rotation again and may turn it on.
     bool RotationKnown = true;
     std::int16_t CurrentMapIndex = 0;
+    // The map the server runs, in small letters, as its mapname said at the last map start or
+    // end; empty before the first answer.
+    std::string CurrentMapName;
 };
 
 }  // namespace quorvane

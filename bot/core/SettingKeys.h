@@ -160,6 +160,32 @@ inline constexpr SettingKey notify_warnings{"notify_warnings", SettingKind::Swit
 inline constexpr SettingKey game_autologsetup{"game_autologsetup", SettingKind::Switch, "0",
     "Allow Quorvane to automatically set log file cvars (testing)", page::kMisc,
     "The start sets g_logsync to 1 when the server buffers its log."};
+// Player records: players.db beside settings.txt.
+inline constexpr SettingKey records_enabled{"records_enabled", SettingKind::Switch, "1"};
+inline constexpr SettingKey records_file{"records_file", SettingKind::FileInProgramFolder,
+                                         "players.db"};
+// Admin commands in the game's chat, for the admins of admins.txt.
+inline constexpr SettingKey admin_enabled{"admin_enabled", SettingKind::Switch, "0"};
+inline constexpr SettingKey admin_file{"admin_file", SettingKind::FileInProgramFolder,
+                                       "admins.txt"};
+// The level each command needs: 0 everybody, 1 moderator, 2 admin, 3 owner.
+inline constexpr SettingKey admin_level_help{"admin_level_help", SettingKind::Number, "0"};
+inline constexpr SettingKey admin_level_list{"admin_level_list", SettingKind::Number, "1"};
+inline constexpr SettingKey admin_level_warn{"admin_level_warn", SettingKind::Number, "1"};
+inline constexpr SettingKey admin_level_kick{"admin_level_kick", SettingKind::Number, "1"};
+inline constexpr SettingKey admin_level_tempban{"admin_level_tempban", SettingKind::Number, "2"};
+inline constexpr SettingKey admin_level_ban{"admin_level_ban", SettingKind::Number, "2"};
+inline constexpr SettingKey admin_level_unban{"admin_level_unban", SettingKind::Number, "2"};
+inline constexpr SettingKey admin_level_find{"admin_level_find", SettingKind::Number, "1"};
+inline constexpr SettingKey admin_level_aliases{"admin_level_aliases", SettingKind::Number, "1"};
+inline constexpr SettingKey admin_level_seen{"admin_level_seen", SettingKind::Number, "1"};
+inline constexpr SettingKey admin_level_say{"admin_level_say", SettingKind::Number, "1"};
+inline constexpr SettingKey admin_level_map{"admin_level_map", SettingKind::Number, "2"};
+inline constexpr SettingKey admin_level_maprestart{"admin_level_maprestart", SettingKind::Number,
+                                                   "2"};
+inline constexpr SettingKey admin_level_stats{"admin_level_stats", SettingKind::Number, "0"};
+inline constexpr SettingKey admin_level_top{"admin_level_top", SettingKind::Number, "0"};
+inline constexpr SettingKey admin_level_report{"admin_level_report", SettingKind::Number, "0"};
 inline constexpr SettingKey web_enabled{"web_enabled", SettingKind::Switch, "0",
     "Serve the web page", "",
     "The web page for this bot, read at the program's start; off unless asked for."};
@@ -217,6 +243,26 @@ inline constexpr const SettingKey* kSettingKeys[] = {
     &key::notify_webhook_url,
     &key::notify_warnings,
     &key::game_autologsetup,
+    &key::records_enabled,
+    &key::records_file,
+    &key::admin_enabled,
+    &key::admin_file,
+    &key::admin_level_help,
+    &key::admin_level_list,
+    &key::admin_level_warn,
+    &key::admin_level_kick,
+    &key::admin_level_tempban,
+    &key::admin_level_ban,
+    &key::admin_level_unban,
+    &key::admin_level_find,
+    &key::admin_level_aliases,
+    &key::admin_level_seen,
+    &key::admin_level_say,
+    &key::admin_level_map,
+    &key::admin_level_maprestart,
+    &key::admin_level_stats,
+    &key::admin_level_top,
+    &key::admin_level_report,
     &key::web_enabled,
     &key::web_address,
     &key::web_port,

@@ -64,6 +64,19 @@ void ActionRecorder::Record(const PlayerAction& action) {
     }
 }
 
+void ActionRecorder::RecordAdmin(const AdminAction& action) {
+    const std::string admin = StripColourCodes(action.admin.name);
+    const std::string guid = action.admin.guid.empty() ? "0" : action.admin.guid;
+    const std::string by = admin + " (slot " + std::to_string(action.admin.slot) + ", guid " +
+                           guid + ", level " + std::to_string(action.level) + ")";
+    journal_.Append({action.kind, action.target.slot, Utf8(StripColourCodes(action.target.name)),
+                     Utf8("by " + by + ": " + action.what)});
+    const std::string told =
+        (action.kind == ActionKind::Reported ? "Report by " : "Admin ") + by + ": " + action.what;
+    display_(told);
+    Notify(Utf8(told));
+}
+
 void ActionRecorder::RecordCore(ActionKind kind, const std::string& reason, bool notify) {
     journal_.Append({kind, -1, {}, Utf8(reason)});
     if (notify) {

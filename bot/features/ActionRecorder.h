@@ -28,6 +28,18 @@ struct PlayerAction {
     std::string why;
 };
 
+// What an admin did from the game (or a player reported), told with the admin's name.
+struct AdminAction {
+    ActionKind kind = ActionKind::AdminCommand;
+    // Who gave the command, as the chat line named them, with the guid the log gave.
+    PlayerRef admin;
+    int level = 0;
+    // The player acted on; slot -1 when the command acted on nobody (say, map).
+    PlayerRef target{-1, {}};
+    // What was done, in words: "kicked Bob (slot 3): camping".
+    std::string what;
+};
+
 // How much of a chat line or name a journal line keeps.
 inline constexpr std::size_t kMatchedTextLimit = 200;
 
@@ -42,6 +54,10 @@ class ActionRecorder {
     void Configure(const LoadedSettings& loaded);
 
     void Record(const PlayerAction& action);
+
+    // An admin's action: the journal, the status log (so standard output) and the chat channel,
+    // each naming the admin.
+    void RecordAdmin(const AdminAction& action);
 
     // A start, failed start or stop of the core; notified when notify is set (a failure).
     void RecordCore(ActionKind kind, const std::string& reason, bool notify);

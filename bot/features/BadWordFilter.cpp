@@ -82,7 +82,7 @@ bool BadWordFilter::Punish(const PlayerRef& player, const WordMatch& match,
         // A ban needs a player to know again at join.
         if (loaded_.chat_swearbot_banminutes > 0 && !identity.Unknown()) {
             decision.banUntil = now + std::chrono::minutes(loaded_.chat_swearbot_banminutes);
-            bans_.Add({*decision.banUntil, identity, MatchText(decision)});
+            bans_.Add(player, identity.name, decision.banUntil, MatchText(decision), {}, now);
         }
     }
     Decide(std::move(decision));
@@ -94,7 +94,7 @@ bool BadWordFilter::KickIfBanned(const PlayerRef& player) {
     if (identity.Unknown()) {
         return false;
     }
-    const std::optional<Ban> ban = bans_.Find(identity, clock_());
+    const std::optional<RunningBan> ban = bans_.Find(player, identity.name, clock_());
     if (!ban) {
         return false;
     }

@@ -15,7 +15,7 @@
 #include "bot/core/StatusText.h"
 #include "bot/features/ActionRecorder.h"
 #include "bot/features/AllowedWords.h"
-#include "bot/features/BanList.h"
+#include "bot/features/BanBook.h"
 #include "bot/features/ModerationDecision.h"
 #include "bot/features/OffenceCounter.h"
 #include "bot/features/WordMatcher.h"
@@ -72,7 +72,9 @@ class BadWordFilter {
     // At join: a player whose ban still runs is kicked again (KickPlayer). True when kicked.
     bool KickIfBanned(const PlayerRef& player);
 
-    const BanList& Bans() const { return bans_; }
+    const BanList& Bans() const { return bans_.File(); }
+    // Where bans are kept: the player records while they are open, else bans.txt.
+    BanBook& Book() { return bans_; }
 
     // Where the time comes from, for offences and bans; the system clock unless a test sets it.
     void SetClock(Clock clock) { clock_ = std::move(clock); }
@@ -98,7 +100,7 @@ class BadWordFilter {
     WordMatcher matcher_;
     AllowedWords allowed_;
     OffenceCounter offences_;
-    BanList bans_;
+    BanBook bans_;
 };
 
 }  // namespace quorvane

@@ -165,6 +165,15 @@ void BanList::Add(Ban ban) {
     Save();
 }
 
+bool BanList::Remove(std::size_t index) {
+    if (index >= bans_.size()) {
+        return false;
+    }
+    bans_.erase(bans_.begin() + static_cast<std::ptrdiff_t>(index));
+    Save();
+    return true;
+}
+
 void BanList::Save() {
     if (path_.empty()) {
         return;

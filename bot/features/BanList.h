@@ -40,6 +40,9 @@ class BanList {
     // Adds a ban, replacing an earlier one of the same player, and rewrites the file.
     void Add(Ban ban);
 
+    // Lifts the ban at this place of bans() and rewrites the file; false when there is none.
+    bool Remove(std::size_t index);
+
     const std::vector<Ban>& bans() const { return bans_; }
     const std::string& path() const { return path_; }
 

@@ -120,9 +120,9 @@ LogEventKind KindAt(std::string_view line, std::size_t start, std::size_t& wordE
         case 'q':
             return is("q") ? LogEventKind::Quit : LogEventKind::Other;
         case 'k':
-            return is("k") ? LogEventKind::KillOrDamage : LogEventKind::Other;
+            return is("k") ? LogEventKind::Kill : LogEventKind::Other;
         case 'd':
-            return is("d") ? LogEventKind::KillOrDamage : LogEventKind::Other;
+            return is("d") ? LogEventKind::Damage : LogEventKind::Other;
         case 's':
             if (is("say")) {
                 return LogEventKind::Say;
@@ -243,6 +243,22 @@ void ReadChat(FieldCutter& fields, LogLineEvent& event) {
     event.message = message;
 }
 
+// Kill lines: "K;victim guid;victim slot;victim team;victim name;attacker guid;attacker slot;
+// attacker team;attacker name;weapon;damage;means;hit location". Only the fields up to the
+// attacker's team are cut, each found once; a kill line of another shape counts no kill.
+void ReadKill(FieldCutter& fields, LogLineEvent& event) {
+    std::string_view read[7];
+    if (fields.Next(read, 7) < 7 || ReadSlot(read[1], event.kill.victimSlot) ||
+        ReadSlot(read[5], event.kill.attackerSlot)) {
+        event.kind = LogEventKind::Other;
+        return;
+    }
+    event.kill.victimGuid = read[0];
+    event.kill.victimTeam = read[2];
+    event.kill.attackerGuid = read[4];
+    event.kill.attackerTeam = read[6];
+}
+
 }  // namespace
 
 void ReadLogLine(std::string_view line, LogLineEvent& event) {
@@ -276,8 +292,13 @@ void ReadLogLine(std::string_view line, LogLineEvent& event) {
             ReadChat(fields, event);
             break;
         }
-        case LogEventKind::KillOrDamage:
-            // Kills and damage change nothing the bot keeps: their fields are not read.
+        case LogEventKind::Kill: {
+            FieldCutter fields = fieldsAfterField0();
+            ReadKill(fields, event);
+            break;
+        }
+        case LogEventKind::Damage:
+            // Damage changes nothing the bot keeps: its fields are not read.
         case LogEventKind::MapStart:
         case LogEventKind::MapChange:
         case LogEventKind::Other:

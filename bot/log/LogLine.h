@@ -3,6 +3,7 @@
 // player it names and, for chat, the message. Pure: the same line always reads the same, so the
 // parser's loop and the roster's read-ahead share it, and a table of lines can test it.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -11,7 +12,18 @@
 
 namespace quorvane {
 
-enum class LogEventKind { Join, Say, SayTeam, Quit, KillOrDamage, MapStart, MapChange, Other };
+enum class LogEventKind { Join, Say, SayTeam, Quit, Kill, Damage, MapStart, MapChange, Other };
+
+// Who killed whom, from a kill line's fields 1 to 7; the texts point into the line. The attacker's
+// slot is -1 for the world (a fall), and the victim's own for a suicide.
+struct LogKill {
+    std::int16_t victimSlot = 0;
+    std::int16_t attackerSlot = -1;
+    std::string_view victimGuid;
+    std::string_view victimTeam;
+    std::string_view attackerGuid;
+    std::string_view attackerTeam;
+};
 
 struct LogLineEvent {
     LogEventKind kind = LogEventKind::Other;
@@ -20,6 +32,8 @@ struct LogLineEvent {
     PlayerRef player;
     // Say and sayteam lines: the text, its mark byte taken off; it points into the line.
     std::string_view message;
+    // Kill lines: who killed whom.
+    LogKill kill;
     // Set when the line lacks what its event needs (no event word, too few fields, a slot that is
     // not a 16-bit whole number): such a line is skipped. A quit, kill or damage line of another
     // shape is no error: it changes nothing, so it reads as Other or is not looked into.

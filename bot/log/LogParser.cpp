@@ -132,8 +132,7 @@ void LogParser::ParseLine(std::string_view chunk) {
             stage = "1-2";
             if (event.error) {
                 ReportUnreadable(line);
-            } else if (event.kind != LogEventKind::Other &&
-                       event.kind != LogEventKind::KillOrDamage) {
+            } else if (event.kind != LogEventKind::Other && event.kind != LogEventKind::Damage) {
                 Dispatch(event, message);
             }
         } catch (const HandlerFailure& failure) {
@@ -184,6 +183,14 @@ void LogParser::Dispatch(LogLineEvent& event, std::string& message) {
             return;
         case LogEventKind::Quit:
             roster_.Quit(SlotRoster::View::AtLine, player.slot);
+            if (handlers_.OnPlayerQuit) {
+                CallHandler([&] { handlers_.OnPlayerQuit(player.slot); });
+            }
+            return;
+        case LogEventKind::Kill:
+            if (handlers_.OnKill) {
+                CallHandler([&] { handlers_.OnKill(event.kill); });
+            }
             return;
         case LogEventKind::MapStart:
             // A new map may follow another rotation: read it before the map is looked up in it.
@@ -196,7 +203,7 @@ void LogParser::Dispatch(LogLineEvent& event, std::string& message) {
                 CallHandler(handlers_.RefreshMapName);
             }
             return;
-        case LogEventKind::KillOrDamage:
+        case LogEventKind::Damage:
         case LogEventKind::Other:
             return;
     }

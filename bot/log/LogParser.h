@@ -23,6 +23,10 @@ struct LogEventHandlers {
     std::function<void()> RefreshMapName;
     // Map starts only, before RefreshMapName.
     std::function<void()> RefreshRotation;
+    // A quit line: the slot is free.
+    std::function<void(std::int16_t slot)> OnPlayerQuit;
+    // A kill line; empty: kill lines are read and nothing is called.
+    std::function<void(const LogKill&)> OnKill;
 };
 
 // The clock that spaces the reports of unreadable lines.

@@ -61,6 +61,14 @@ bool ChatCommands::KickPlayer(const PlayerRef& player, const std::string& reason
     return GameKick(player);
 }
 
+void ChatCommands::ChangeMap(const std::string& map) {
+    Send("map " + map);
+}
+
+void ChatCommands::RestartMap() {
+    Send("map_restart");
+}
+
 bool ChatCommands::GameKick(const PlayerRef& player) {
     return SendToSlot("clientkick " + std::to_string(player.slot), player, "kick of");
 }

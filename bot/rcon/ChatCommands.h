@@ -45,6 +45,11 @@ class ChatCommands {
     // The game's own kick ("clientkick " + slot), without a reason, whatever game_pb says.
     bool GameKick(const PlayerRef& player);
 
+    // "map " + name: the server loads that map now.
+    void ChangeMap(const std::string& map);
+    // "map_restart": the current map starts again.
+    void RestartMap();
+
     // Told of every command dropped because its slot changed hands (the action journal).
     std::function<void(const PlayerRef&, const std::string& command)> OnDropped;
 

@@ -67,6 +67,9 @@ void ServerInfo::RefreshRotation() {
 void ServerInfo::RefreshMapName() {
     try {
         const std::string currentMap = Lower(gateway_.RconQuery("mapname"));
+        if (!currentMap.empty()) {
+            cache_.CurrentMapName = currentMap;
+        }
         if (cache_.RotationKnown && cache_.RotationList.size() >= 2) {
             for (std::size_t i = 0; i < cache_.RotationList.size(); ++i) {
                 const std::string& entry = cache_.RotationList[i];

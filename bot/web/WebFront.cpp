@@ -107,6 +107,12 @@ QJsonObject LineJson(const StatusLine& line) {
     return {{QStringLiteral("time"), line.time}, {QStringLiteral("text"), line.text}};
 }
 
+QJsonValue PingJson(const std::string& ping) {
+    bool number = false;
+    const int value = QString::fromStdString(ping).toInt(&number);
+    return number ? QJsonValue(value) : QJsonValue(QString::fromStdString(ping));
+}
+
 QJsonArray PlayersJson(const std::vector<StatusPlayer>& players) {
     QJsonArray array;
     for (const StatusPlayer& player : players) {
@@ -114,7 +120,8 @@ QJsonArray PlayersJson(const std::vector<StatusPlayer>& players) {
             {QStringLiteral("slot"), player.slot},
             {QStringLiteral("name"), QString::fromStdString(player.name)},
             {QStringLiteral("guid"), QString::fromStdString(player.guid)},
-            {QStringLiteral("ping"), player.ping},
+            // A number, or the server's word while the player connects ("CNCT").
+            {QStringLiteral("ping"), PingJson(player.ping)},
             {QStringLiteral("score"), player.score},
         });
     }

@@ -28,11 +28,11 @@ void WebPlayers::Refresh() {
     const LoadedSettings& loaded = bot_.loaded;
     const std::string reply = bot_.gateway.RconExec(loaded.cod_rconpassword, "status",
                                                     loaded.cod_serverip, loaded.cod_serverport);
-    std::optional<StatusReply> status = ReadStatusReply(reply);
-    if (!status) {
+    std::optional<std::vector<StatusPlayer>> players = ParseStatusPlayers(reply);
+    if (!players) {
         return;  // no answer, or not a status: the last list stands
     }
-    for (StatusPlayer& player : status->players) {
+    for (StatusPlayer& player : *players) {
         if (player.guid.empty()) {
             const auto join = joins_.find(player.slot);
             if (join != joins_.end() && join->second.first == player.name) {
@@ -42,8 +42,11 @@ void WebPlayers::Refresh() {
         player.name = bot_.codePage.ToUtf8(player.name);
         player.guid = bot_.codePage.ToUtf8(player.guid);
     }
-    players_ = std::move(status->players);
-    map_ = bot_.codePage.ToUtf8(status->map);
+    players_ = std::move(*players);
+    // The table's first line names the map: "map: mp_toujane".
+    if (reply.starts_with("map: ")) {
+        map_ = bot_.codePage.ToUtf8(reply.substr(5, reply.find_first_of("\r\n") - 5));
+    }
 }
 
 }  // namespace quorvane

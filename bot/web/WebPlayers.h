@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bot/rcon/StatusPlayers.h"
+#include "bot/rcon/ServerStatus.h"
 
 namespace quorvane {
 

@@ -29,8 +29,10 @@ QByteArray KindName(LogEventKind kind) {
             return "sayteam";
         case LogEventKind::Quit:
             return "quit";
-        case LogEventKind::KillOrDamage:
-            return "kill or damage";
+        case LogEventKind::Kill:
+            return "kill";
+        case LogEventKind::Damage:
+            return "damage";
         case LogEventKind::MapStart:
             return "map start";
         case LogEventKind::MapChange:
@@ -69,6 +71,8 @@ class TestLogLine : public QObject {
   private Q_SLOTS:
     void readsLine_data();
     void readsLine();
+    void readsKill_data();
+    void readsKill();
 };
 
 void TestLogLine::readsLine_data() {
@@ -134,11 +138,13 @@ void TestLogLine::readsLine_data() {
     QTest::newRow("a quit line without fields changes nothing and is no error")
         << QByteArray("  1:02 Q") << Expected(K::Other);
 
-    QTest::newRow("a kill line is recognised without reading its fields")
+    QTest::newRow("a kill line by the world is a kill")
         << QByteArray("  5:37 K;0;1;;Sergy(UKR);;-1;;;none;2000;MOD_EXPLOSIVE;none")
-        << Expected(K::KillOrDamage);
+        << Expected(K::Kill);
+    QTest::newRow("a kill line of another shape counts no kill and is no error")
+        << QByteArray("  5:37 K;0;x;;A;0;1;;B") << Expected(K::Other);
     QTest::newRow("a damage line of another shape is no error")
-        << QByteArray("  1:04 D;0;1;;A;0;;;B") << Expected(K::KillOrDamage);
+        << QByteArray("  1:04 D;0;1;;A;0;;;B") << Expected(K::Damage);
 
     QTest::newRow("a map start is recognised in any letter case")
         << QByteArray("  0:00 iNiTgAmE: \\g_gametype\\dm") << Expected(K::MapStart);
@@ -173,6 +179,36 @@ void TestLogLine::readsLine() {
     const LogLineEvent read =
         ReadLogLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
     QCOMPARE(Shown(read), event);
+}
+
+// Who killed whom, as the statistics count it: slots, guids and teams of both sides.
+void TestLogLine::readsKill_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("kill");
+    QTest::newRow("a kill between two teams")
+        << QByteArray(
+               " 12:01 K;1275733;3;axis;Bob;2310346;7;allies;^1Al;kar98k_mp;135;"
+               "MOD_RIFLE_BULLET;head")
+        << QByteArray("3 1275733 axis <- 7 2310346 allies");
+    QTest::newRow("a fall: the world kills")
+        << QByteArray("  5:37 K;0;1;;Sergy(UKR);;-1;world;;none;2000;MOD_FALLING;none")
+        << QByteArray("1 0  <- -1  world");
+    QTest::newRow("a suicide names the victim twice")
+        << QByteArray("  0:40 K;0;4;allies;Al;0;4;allies;Al;frag_grenade_mp;200;MOD_SUICIDE;none")
+        << QByteArray("4 0 allies <- 4 0 allies");
+}
+
+void TestLogLine::readsKill() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, kill);
+    const LogLineEvent read =
+        ReadLogLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+    QCOMPARE(read.kind, LogEventKind::Kill);
+    const quorvane::LogKill& k = read.kill;
+    QCOMPARE(QByteArray::number(k.victimSlot) + " " + Bytes(k.victimGuid) + " " +
+                 Bytes(k.victimTeam) + " <- " + QByteArray::number(k.attackerSlot) + " " +
+                 Bytes(k.attackerGuid) + " " + Bytes(k.attackerTeam),
+             kill);
 }
 
 QTEST_GUILESS_MAIN(TestLogLine)

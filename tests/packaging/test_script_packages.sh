@@ -27,10 +27,10 @@ installed() {
 run="$(installed run)"
 test="$(installed test)"
 status=0
-for package in qt6-base-dev libpcre2-dev libcurl4-openssl-dev cmake; do
+for package in qt6-base-dev libpcre2-dev libcurl4-openssl-dev libsqlite3-dev cmake; do
   printf '%s\n' "$run" | grep -qx "$package" || { echo "FAIL: run.sh does not install $package"; status=1; }
 done
-for package in openssh-server python3-pyftpdlib python3-openssl tigervnc-standalone-server; do
+for package in openssh-server python3-pyftpdlib python3-openssl tigervnc-standalone-server sqlite3; do
   if printf '%s\n' "$run" | grep -qx "$package"; then
     echo "FAIL: run.sh installs $package, which only the tests use"
     status=1

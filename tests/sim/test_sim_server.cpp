@@ -187,8 +187,10 @@ void TestSimServer::repliesAsTheGame() {
     QCOMPARE(QByteArray::fromStdString(got[0]), QByteArray::fromStdString(kHeader) + reply);
 }
 
+// The control reads the status as Call of Duty and United Offensive write it, without the guid
+// column of Call of Duty 2.
 void TestSimServer::statusIsReadByTheControlsParser() {
-    Sim sim(Quiet());
+    Sim sim(Quiet(Game::UnitedOffensive));
     const std::vector<std::string> names{"Ann", "^1Red^7Baron", "Big Bob"};
     for (const std::string& name : names) {
         sim.server->Join(name);
@@ -198,7 +200,7 @@ void TestSimServer::statusIsReadByTheControlsParser() {
     const auto got = client.Ask(sim.server->port(), "secret", "status");
     QCOMPARE(got.size(), std::size_t{1});
     const std::string text = got[0].substr(kHeader.size());
-    QVERIFY(text.starts_with("map: mp_toujane\n"));
+    QVERIFY(text.starts_with("map: mp_cassino\n"));
     QVERIFY(text.ends_with("\n\n"));  // the control's sign that the answer is complete
     std::vector<std::string> list;
     const int count = varnholt::splitLimited(text.substr(0, text.size() - 2), "\n", list, 250);
@@ -261,7 +263,8 @@ void TestSimServer::aLongStatusArrivesInSeveralDatagrams() {
         QVERIFY(datagram.ends_with("\n"));  // cut at line ends
         joined += datagram.substr(kHeader.size());
     }
-    QCOMPARE(joined, StatusReply("mp_toujane", sim.server->players(), sim.server->Now().count()));
+    QCOMPARE(joined,
+             StatusReply("mp_toujane", sim.server->players(), sim.server->Now().count(), true));
 }
 
 void TestSimServer::logHasTheGamesFormatAndFollowsTheRotation() {

@@ -85,7 +85,8 @@ class BotHarness {
     }
 
     // A folder in which a start succeeds: a log file and the three list files exist, and
-    // settings.txt points at them; extra pairs replace or join the defaults.
+    // settings.txt points at them, the player records off; extra pairs replace or join the
+    // defaults.
     void PrepareFolder(const std::vector<std::pair<std::string, std::string>>& extra = {}) {
         for (const char* name : {"games_mp.log", "customcmd.txt", "adverts.txt", "badwords.txt"}) {
             if (!std::filesystem::exists(Path(name))) {
@@ -97,7 +98,10 @@ class BotHarness {
             {"log_interval", "5000"},
             {"cod_serverip", server.host()},
             {"cod_serverport", std::to_string(server.port())},
-            {"cod_rconpassword", "secret"}};
+            {"cod_rconpassword", "secret"},
+            // The feature tests see bans.txt and every command; the player records have tests of
+            // their own (tests/records, tests/sim/test_admin_commands).
+            {"records_enabled", "0"}};
         for (const auto& pair : extra) {
             const std::string& key = pair.first;
             const std::string& value = pair.second;

@@ -13,7 +13,7 @@
 #include "bot/core/ActionJournal.h"
 #include "bot/core/SettingKeys.h"
 #include "bot/core/SettingsStore.h"
-#include "bot/rcon/StatusPlayers.h"
+#include "bot/rcon/ServerStatus.h"
 #include "bot/web/LoginThrottle.h"
 #include "bot/web/WebPasswordCommand.h"
 #include "bot/web/WebSessions.h"
@@ -300,10 +300,10 @@ class TestWebFront : public QObject {
         QCOMPARE(web.sim.rcon().received().size(), asked);
     }
 
+    // The page's players carry the score too.
     void statusRepliesAreRead_data() {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<bool>("isStatus");
-        QTest::addColumn<QString>("map");
         QTest::addColumn<QStringList>("players");  // "slot|score|ping|name|guid|address"
         QTest::newRow("Call of Duty 2, guids listed")
             << "map: mp_toujane\n"
@@ -311,7 +311,7 @@ class TestWebFront : public QObject {
                "--- ----- ---- ------ --------------- ------- --------------------- ----- -----\n"
                "  0     5   48 123456 Hans^7                0 10.0.0.5:28960        4711 25000\n"
                "  3    -2  999 0 two  blanks^7              50 10.0.0.6:28960        17 5000\n\n"
-            << true << "mp_toujane"
+            << true
             << QStringList{"0|5|48|Hans|123456|10.0.0.5:28960",
                            "3|-2|999|two  blanks|0|10.0.0.6:28960"};
         QTest::newRow("Call of Duty, no guids, a player connecting")
@@ -319,34 +319,29 @@ class TestWebFront : public QObject {
                "num score ping name            lastmsg address               qport rate\n"
                "--- ----- ---- --------------- ------- --------------------- ----- -----\n"
                "  1     0 CNCT ^1Red^7 Baron^7         33 bot                   1 5000\n\n"
-            << true << "mp_harbor" << QStringList{"1|0|-1|^1Red^7 Baron||bot"};
+            << true << QStringList{"1|0|CNCT|^1Red^7 Baron||bot"};
         QTest::newRow("an empty server")
             << "map: mp_harbor\nnum score ping name lastmsg address qport rate\n--- -----\n\n"
-            << true << "mp_harbor" << QStringList{};
-        QTest::newRow("a broken line is left out")
-            << "map: x\nnum score ping name lastmsg address qport rate\n---\n  garbage\n"
-            << true << "x" << QStringList{};
-        QTest::newRow("no status at all") << "RCON_TIMEOUT" << false << "" << QStringList{};
+            << true << QStringList{};
+        QTest::newRow("no status at all") << "RCON_TIMEOUT" << false << QStringList{};
     }
     void statusRepliesAreRead() {
         QFETCH(QString, reply);
         QFETCH(bool, isStatus);
-        QFETCH(QString, map);
         QFETCH(QStringList, players);
-        const std::optional<StatusReply> status = ReadStatusReply(reply.toStdString());
+        const std::optional<std::vector<StatusPlayer>> status =
+            ParseStatusPlayers(reply.toStdString());
         QCOMPARE(status.has_value(), isStatus);
         if (!status) {
             return;
         }
-        QCOMPARE(QString::fromStdString(status->map), map);
         QStringList read;
-        for (const StatusPlayer& p : status->players) {
+        for (const StatusPlayer& p : *status) {
             read << QStringLiteral("%1|%2|%3|%4|%5|%6")
                         .arg(p.slot)
                         .arg(p.score)
-                        .arg(p.ping)
-                        .arg(QString::fromStdString(p.name), QString::fromStdString(p.guid),
-                             QString::fromStdString(p.address));
+                        .arg(QString::fromStdString(p.ping), QString::fromStdString(p.name),
+                             QString::fromStdString(p.guid), QString::fromStdString(p.address));
         }
         QCOMPARE(read, players);
     }

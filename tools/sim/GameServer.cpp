@@ -62,7 +62,8 @@ GameServer::GameServer(SimOptions options, QObject* parent)
       log_(options_.logPath),
       requestFaults_(options_.seed ^ 0x5EEDu),
       script_(options_.seed, options_.game, options_.badWords, options_.maxPlayers,
-              options_.slotTurnover) {
+              options_.slotTurnover),
+      adminRandom_(options_.seed ^ 0xAD41u) {
     if (options_.rotation.empty()) {
         options_.rotation = std::string(DefaultRotation(options_.game));
     }
@@ -98,6 +99,12 @@ GameServer::GameServer(SimOptions options, QObject* parent)
     });
     StartRotationEntry(0);
     ScheduleScript();
+    if (!options_.adminGuid.empty()) {
+        At(now_ + 5000, kScriptStep,
+           [this] { JoinSlot(FreeSlot(), options_.adminName, options_.adminGuid); });
+        At(now_ + 30000, kScriptStep, [this] { AdminStep(true); });
+        At(now_ + 60000, kScriptStep, [this] { ReportStep(); });
+    }
 }
 
 GameServer::~GameServer() = default;
@@ -333,7 +340,13 @@ int GameServer::Join(const std::string& name) {
     return JoinSlot(FreeSlot(), name);
 }
 
-int GameServer::JoinSlot(int slot, const std::string& name) {
+int GameServer::JoinAs(const std::string& name, const std::string& guid,
+                       const std::string& address) {
+    return JoinSlot(FreeSlot(), name, guid, address);
+}
+
+int GameServer::JoinSlot(int slot, const std::string& name, const std::string& guid,
+                         const std::string& address) {
     if (slot < 0 || down() || players_.count(slot) != 0) {
         return -1;
     }
@@ -342,6 +355,15 @@ int GameServer::JoinSlot(int slot, const std::string& name) {
     player.name = name;
     player.team = TeamForNewPlayer();
     script_.Furnish(player);
+    if (!guid.empty()) {
+        player.guid = guid;
+    }
+    if (options_.zeroGuids) {
+        player.guid = "0";
+    }
+    if (!address.empty()) {
+        player.address = address;
+    }
     Write(LineKind::Join, "J;" + player.guid + ";" + std::to_string(slot) + ";" + name, slot, name);
     players_[slot] = std::move(player);
     return slot;
@@ -437,6 +459,92 @@ void GameServer::Remove(int slot) {
     Write(LineKind::Quit, "Q;" + player.guid + ";" + std::to_string(slot) + ";" + player.name, slot,
           player.name);
     players_.erase(found);
+}
+
+int GameServer::AdminSlot() const {
+    for (const auto& [slot, player] : players_) {
+        if (player.guid == options_.adminGuid) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+std::string GameServer::PartOfName(const Player& player) {
+    const auto lower = [](const std::string& name) {
+        std::string text;
+        for (const char c : ChatName(name)) {
+            text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return text;
+    };
+    const std::string name = lower(player.name);
+    // Three letters of the name that no other player's name holds, as an admin would pick them.
+    for (int tries = 0; name.size() > 3 && tries < 8; ++tries) {
+        const auto start = static_cast<std::size_t>(adminRandom_() % (name.size() - 2));
+        const std::string part = name.substr(start, 3);
+        const bool unique = std::none_of(players_.begin(), players_.end(), [&](const auto& entry) {
+            return entry.first != player.slot &&
+                   lower(entry.second.name).find(part) != std::string::npos;
+        });
+        if (unique && part.find(' ') == std::string::npos) {
+            return part;
+        }
+    }
+    return std::to_string(player.slot);
+}
+
+void GameServer::AdminStep(bool firstKick) {
+    At(now_ + 120000 + static_cast<std::int64_t>(adminRandom_() % 120000), kScriptStep,
+       [this] { AdminStep(false); });
+    const int admin = AdminSlot();
+    std::vector<const Player*> others;
+    for (const auto& [slot, player] : players_) {
+        if (slot != admin) {
+            others.push_back(&player);
+        }
+    }
+    if (admin < 0 || down()) {
+        return;
+    }
+    if (others.empty()) {
+        Say(admin, "!list");
+        return;
+    }
+    const Player& target = *others[adminRandom_() % others.size()];
+    const int roll = firstKick ? 0 : static_cast<int>(adminRandom_() % 10);
+    if (roll < 4) {
+        Say(admin, "!kick " + PartOfName(target) + " camping");
+    } else if (roll < 7) {
+        Say(admin, "!warn " + PartOfName(target) + " mind your language");
+    } else if (roll < 9) {
+        // One letter: mostly several players hold it.
+        const std::string name = ChatName(target.name);
+        Say(admin, "!kick " + (name.empty() ? std::string("a") : name.substr(0, 1)));
+    } else {
+        Say(admin, "!list");
+    }
+}
+
+void GameServer::ReportStep() {
+    At(now_ + 90000 + static_cast<std::int64_t>(adminRandom_() % 120000), kScriptStep,
+       [this] { ReportStep(); });
+    const int admin = AdminSlot();
+    std::vector<const Player*> others;
+    for (const auto& [slot, player] : players_) {
+        if (slot != admin) {
+            others.push_back(&player);
+        }
+    }
+    if (others.size() < 2 || down()) {
+        return;
+    }
+    const Player& reporter = *others[adminRandom_() % others.size()];
+    const Player* reported = &reporter;
+    while (reported == &reporter) {
+        reported = others[adminRandom_() % others.size()];
+    }
+    Say(reporter.slot, "!report " + PartOfName(*reported) + " wallhack");
 }
 
 std::vector<Player> GameServer::players() const {
@@ -634,7 +742,7 @@ std::string GameServer::Execute(const std::string& command, TranscriptEntry& ent
     }
     if (name == "status") {
         entry.action = Action::Status;
-        return StatusReply(map_, players(), now_);
+        return StatusReply(map_, players(), now_, options_.game == Game::Cod2);
     }
     std::string variableName = word;
     std::string value = args;

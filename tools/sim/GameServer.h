@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,14 @@ struct SimOptions {
     bool logSync = false;
     // Keep the log's lines and the transcript in memory (tests); off for long runs.
     bool keepHistory = true;
+    // A server whose players have no guid: the log and the status show "0" for every player.
+    bool zeroGuids = false;
+    // An admin among the scripted players, with this guid (empty: none): joins within seconds,
+    // kicks a player by part of the name within the first minute, then every few minutes gives
+    // another command by part of a name (a kick, a warning, now and then a part that names
+    // several players, or !list). With an admin, players also report each other now and then.
+    std::string adminGuid;
+    std::string adminName = "^1Adm^7Ace";
 };
 
 class GameServer : public QObject {
@@ -109,8 +118,13 @@ class GameServer : public QObject {
     // ---- Playing by hand (tests), at the current time; nothing happens while the server is down
     // The player takes the lowest free slot; returns it, or -1 when the server is full or down.
     int Join(const std::string& name);
+    // As Join, with this guid and address ("a.b.c.d:port"): a player who comes back (in another
+    // slot, under another name) is known by them. Empty: made up as for anybody.
+    int JoinAs(const std::string& name, const std::string& guid, const std::string& address);
     void Say(int slot, const std::string& text, bool team = false);
     void Leave(int slot);
+    // The attacker (-1: the world) kills the victim.
+    void Kill(int victim, int attacker) { Hit(victim, attacker, true); }
     // The map's time is up: the next map of the rotation starts.
     void EndMap();
 
@@ -177,7 +191,14 @@ class GameServer : public QObject {
 
     int FreeSlot() const;
     // The player takes `slot`; returns it, or -1 when the slot is taken or the server is down.
-    int JoinSlot(int slot, const std::string& name);
+    int JoinSlot(int slot, const std::string& name, const std::string& guid = {},
+                 const std::string& address = {});
+    // The scripted admin's next command, and a scripted report.
+    void AdminStep(bool firstKick);
+    void ReportStep();
+    int AdminSlot() const;
+    // Part of a player's chat name that names them, as an admin types it.
+    std::string PartOfName(const Player& player);
     // The player in `slot` makes way for a newcomer (slot turnover).
     void MakeWay(int slot);
     std::string TeamForNewPlayer() const;
@@ -217,6 +238,9 @@ class GameServer : public QObject {
     int scriptGeneration_ = 0;  // a script step scheduled before a change of pace is void
     std::multimap<std::pair<std::int64_t, int>, std::function<void()>> agenda_;
     std::vector<LogEvent> history_;
+    // The scripted admin's and reporters' own choices, apart from the players' script, so a
+    // game with an admin plays the same as one without.
+    std::mt19937 adminRandom_;
     std::function<void(const std::string&)> echo_;
 
     QTimer* realTime_ = nullptr;

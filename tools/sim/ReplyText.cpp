@@ -12,15 +12,24 @@ std::string VariableReply(const std::string& name, const std::string& value,
 }
 
 std::string StatusReply(const std::string& map, const std::vector<Player>& players,
-                        std::int64_t nowMs) {
+                        std::int64_t nowMs, bool withGuid) {
     std::string text = "map: " + map + "\n";
-    text += "num score ping name            lastmsg address               qport rate\n";
-    text += "--- ----- ---- --------------- ------- --------------------- ----- -----\n";
+    text += withGuid
+                ? "num score ping guid   name            lastmsg address               qport rate\n"
+                : "num score ping name            lastmsg address               qport rate\n";
+    text +=
+        withGuid
+            ? "--- ----- ---- ------ --------------- ------- --------------------- ----- -----\n"
+            : "--- ----- ---- --------------- ------- --------------------- ----- -----\n";
     for (const Player& player : players) {
         char columns[128];
         std::snprintf(columns, sizeof columns, "%3d %5d %4d ", player.slot, player.score,
                       player.ping);
         text += columns;
+        if (withGuid) {
+            std::snprintf(columns, sizeof columns, "%6s ", player.guid.c_str());
+            text += columns;
+        }
         const std::string name = player.name + "^7";
         text += name;
         text.append(std::max<std::size_t>(2, name.size() < 16 ? 16 - name.size() : 0), ' ');

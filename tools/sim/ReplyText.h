@@ -19,9 +19,10 @@ std::string VariableReply(const std::string& name, const std::string& value,
 
 // The status table: the map, two heading lines, one line per player (slot, score, ping, name,
 // last-message time, address, qport, rate; the name ends with ^7 and is followed by at least two
-// spaces) and an empty line, so the text ends with two line feeds.
+// spaces) and an empty line, so the text ends with two line feeds. withGuid: a guid column after
+// the ping, as Call of Duty 2 shows it.
 std::string StatusReply(const std::string& map, const std::vector<Player>& players,
-                        std::int64_t nowMs);
+                        std::int64_t nowMs, bool withGuid = false);
 
 // The reply text in datagram pieces as the game's engine cuts it. The text is printed line by line
 // into a buffer of `room` bytes: a line that does not fit what is left sends the buffer first (an

@@ -88,6 +88,14 @@ int main(int argc, char** argv) {
            "Real seconds before the scripted players start, so that a bot started meanwhile "
            "reads all they do; 0.",
            "s", "0");
+    option("admin-guid",
+           "An admin among the players, with this guid: kicks a player by part of the name within "
+           "the first minute, then gives a command every few minutes; players report each other "
+           "(default: no admin).",
+           "guid", "");
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("zero-guids"),
+        QStringLiteral("Players have no guid: the log and the status show 0 for every player.")));
     parser.addOption(QCommandLineOption(QStringLiteral("fault"),
                                         QStringLiteral("A fault, as described above."),
                                         QStringLiteral("kind@start")));
@@ -128,6 +136,8 @@ int main(int argc, char** argv) {
     options.maxPlayers = static_cast<int>(Number(parser, QStringLiteral("max-players"), 0, 64));
     options.slotTurnover = parser.isSet(QStringLiteral("turnover"));
     options.keepHistory = false;
+    options.adminGuid = Std(parser.value(QStringLiteral("admin-guid")));
+    options.zeroGuids = parser.isSet(QStringLiteral("zero-guids"));
     const double duration = Number(parser, QStringLiteral("duration"), 0, 1e9);
     const double timeScale = Number(parser, QStringLiteral("time-scale"), 0.01, 10000);
     const double calm = Number(parser, QStringLiteral("calm"), 0, 1e6);

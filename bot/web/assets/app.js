@@ -70,7 +70,7 @@ function renderOverview(data, area) {
     ]),
     el('h2', {}, `Players (${data.players.length})`),
     table(['Slot', 'Name', 'GUID', 'Ping', 'Score'],
-      data.players.map((p) => [p.slot, p.name, p.guid, p.ping < 0 ? 'connecting' : p.ping, p.score]),
+      data.players.map((p) => [p.slot, p.name, p.guid, typeof p.ping === 'number' ? p.ping : 'connecting', p.score]),
       'players'),
   );
 }
