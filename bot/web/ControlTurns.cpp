@@ -12,6 +12,25 @@ ControlTurns::ControlTurns(Bot& bot) : bot_(bot) {
             RunWaiting();
         }
     });
+    soonRetry_.setSingleShot(true);
+    QObject::connect(&soonRetry_, &QTimer::timeout, [this] { RunSoonJobs(); });
+}
+
+void ControlTurns::RunSoon(std::function<void()> job) {
+    soon_.push_back(std::move(job));
+    soonRetry_.start(0);
+}
+
+void ControlTurns::RunSoonJobs() {
+    if (bot_.gateway.Exchanging()) {
+        soonRetry_.start(200);
+        return;
+    }
+    std::vector<std::function<void()>> jobs;
+    jobs.swap(soon_);
+    for (const auto& job : jobs) {
+        job();
+    }
 }
 
 void ControlTurns::RunWhenFree(std::function<void()> job) {

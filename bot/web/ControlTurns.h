@@ -17,15 +17,21 @@ class ControlTurns {
     explicit ControlTurns(Bot& bot);
 
     void RunWhenFree(std::function<void()> job);
+    // Runs job from the event loop as soon as no exchange is under way, also while the core runs:
+    // for Apply's restart, which stops the master timer and must not run inside its tick.
+    void RunSoon(std::function<void()> job);
     // At a tick, after the log's poll.
     void AfterPoll();
 
   private:
     void RunWaiting();
+    void RunSoonJobs();
 
     Bot& bot_;
     std::vector<std::function<void()>> waiting_;
     QTimer retry_;
+    std::vector<std::function<void()>> soon_;
+    QTimer soonRetry_;
 };
 
 }  // namespace quorvane

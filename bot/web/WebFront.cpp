@@ -9,6 +9,7 @@
 #include <QSslKey>
 #include <QWebSocket>
 
+#include "bot/app/ApplySequence.h"
 #include "bot/app/Bot.h"
 #include "bot/core/BotError.h"
 #include "bot/core/Conversions.h"
@@ -18,19 +19,14 @@
 #include "bot/web/PasswordHash.h"
 #include "bot/web/StatusFeed.h"
 #include "bot/web/WebPages.h"
+#include "bot/web/WebRecords.h"
+#include "bot/web/WebResponses.h"
+#include "bot/web/WebSettings.h"
 
 namespace quorvane {
 namespace {
 
 constexpr int kNewestJournalEntries = 500;
-
-WebResponse JsonResponse(const QJsonDocument& document, int status = 200) {
-    return {status, "application/json", document.toJson(QJsonDocument::Compact), {}, false};
-}
-
-WebResponse JsonError(int status, const QString& error) {
-    return JsonResponse(QJsonDocument(QJsonObject{{QStringLiteral("error"), error}}), status);
-}
 
 WebResponse HtmlResponse(QByteArray html, int status = 200) {
     return {status, "text/html; charset=utf-8", std::move(html), {}, false};
@@ -38,13 +34,6 @@ WebResponse HtmlResponse(QByteArray html, int status = 200) {
 
 WebResponse SeeOther(const char* location) {
     return {303, {}, {}, {{"Location", location}}, false};
-}
-
-// The value of one field of a form (application/x-www-form-urlencoded).
-QString FormField(const QByteArray& body, const QString& name) {
-    QByteArray plain = body;
-    plain.replace('+', ' ');
-    return QUrlQuery(QString::fromUtf8(plain)).queryItemValue(name, QUrl::FullyDecoded);
 }
 
 // The value of one cookie of a Cookie header.
@@ -371,6 +360,20 @@ WebResponse WebFront::Api(const WebRequest& request) {
         if (path == QLatin1String("/api/test-connection")) {
             return RequestConnectionTest(request);
         }
+        const auto journal = [this](const std::string& what) { Journal(what); };
+        if (path == QLatin1String("/api/bans/lift")) {
+            return LiftBan(bot_, request, journal);
+        }
+        if (path == QLatin1String("/api/bans/add")) {
+            return AddBan(bot_, request, journal);
+        }
+        if (path == QLatin1String("/api/settings")) {
+            return ApplySettings(bot_, request, journal, [this] {
+                turns_.RunSoon([this] {
+                    RestartWithNewSettings(bot_, [this](const StatusText& msg) { display(msg); });
+                });
+            });
+        }
         return JsonError(404, QStringLiteral("No such action"));
     }
     if (path == QLatin1String("/api/overview")) {
@@ -387,6 +390,15 @@ WebResponse WebFront::Api(const WebRequest& request) {
     }
     if (path == QLatin1String("/api/test-connection")) {
         return TestConnectionState();
+    }
+    if (path == QLatin1String("/api/records")) {
+        return RecordsJson(bot_, request);
+    }
+    if (path == QLatin1String("/api/bans")) {
+        return BansJson(bot_);
+    }
+    if (path == QLatin1String("/api/settings")) {
+        return SettingsJson(bot_);
     }
     return JsonError(404, QStringLiteral("No such path"));
 }

@@ -16,9 +16,9 @@ QString Head(const QString& title) {
 
 const std::vector<WebPage>& WebPageList() {
     static const std::vector<WebPage> pages{
-        {"/", "overview", "Overview"},
-        {"/log", "log", "Status log"},
-        {"/journal", "journal", "Journal"},
+        {"/", "overview", "Overview"},      {"/log", "log", "Status log"},
+        {"/journal", "journal", "Journal"}, {"/players", "players", "Players"},
+        {"/bans", "bans", "Bans"},          {"/settings", "settings", "Settings"},
     };
     return pages;
 }

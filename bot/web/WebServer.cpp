@@ -75,7 +75,8 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     responder.writeHeader("Content-Security-Policy", kContentSecurityPolicy);
     responder.writeHeader("X-Content-Type-Options", "nosniff");
     responder.writeHeader("X-Frame-Options", "DENY");
-    responder.writeHeader("Referrer-Policy", "no-referrer");
+    // "no-referrer" would make the browser send "Origin: null" with the page's own forms.
+    responder.writeHeader("Referrer-Policy", "same-origin");
     responder.writeHeader("Cache-Control", out.cacheable ? "max-age=3600" : "no-store");
     for (const auto& [name, value] : out.headers) {
         responder.writeHeader(name, value);
