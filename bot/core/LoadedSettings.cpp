@@ -1,6 +1,8 @@
 #include "bot/core/LoadedSettings.h"
 
+#include "bot/core/BotError.h"
 #include "bot/core/Conversions.h"
+#include "bot/core/SettingCheck.h"
 #include "bot/core/SettingKeys.h"
 #include "bot/core/SettingsStore.h"
 
@@ -20,9 +22,13 @@ void LoadSettings(const SettingsStore& store, const std::string& programFolder,
     const auto converted = [&store, badValueGivesDefault](auto convert, const SettingKey& key) {
         try {
             return convert(store.Get(key));
-        } catch (...) {
+        } catch (const BotError& error) {
             if (!badValueGivesDefault) {
-                throw;
+                // The admin learns which key holds what: "settings.txt: Server port
+                // (cod_serverport) "abc" is not a whole number from 1 to 65535".
+                throw error.WithHint(
+                    "settings.txt: " +
+                    CheckSettingValue(key, store.Get(key)).value_or(std::string(key.name)));
             }
             return convert(key.defaultValue);
         }

@@ -318,7 +318,8 @@ bool SettingsDocument::WriteFile(FileState& state, const std::string& bytes, boo
         result.written.push_back(state.path);
         return true;
     } catch (...) {
-        result.problems.push_back({key, FileName(state.path), 0, CurrentError().description()});
+        // The description names the path already: "Could not write PATH: reason".
+        result.problems.push_back({key, "", 0, CurrentError().description()});
         return false;
     }
 }

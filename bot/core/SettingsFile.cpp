@@ -182,6 +182,25 @@ std::string SettingsFile::NewLineEnd() const {
 }
 
 std::string SettingsFile::Text() const {
+    std::string text = LineText();
+    // Lines of several pairs written anew as a pair a line change the count of lines the reading
+    // goes by; where that leaves a field without its partner, the table is written as it is, a
+    // pair a line, as the file always was.
+    try {
+        (void)Parse(text);
+        return text;
+    } catch (const BotError&) {
+        std::string table = byteOrderMark_;
+        for (const SettingEntry& entry : entries_) {
+            if (!entry.key.empty()) {
+                table += Quoted(entry) + "\r\n";
+            }
+        }
+        return table;
+    }
+}
+
+std::string SettingsFile::LineText() const {
     std::string text = byteOrderMark_;
     const std::string newLineEnd = NewLineEnd();
     std::size_t entry = 0;
@@ -201,9 +220,7 @@ std::string SettingsFile::Text() const {
             if (changed) {
                 std::vector<std::string> pieces;
                 for (std::size_t e = entry; e < groupEnd; ++e) {
-                    if (!entries_[e].key.empty()) {
-                        pieces.push_back(Quoted(entries_[e]));
-                    }
+                    pieces.push_back(Quoted(entries_[e]));
                 }
                 // Comments and blank lines between the group's fields stay, after its pairs.
                 for (std::size_t l = i; l <= last; ++l) {

@@ -47,8 +47,8 @@ class SettingsFile {
 
     // The file's text: lines whose pairs were not set exactly as read, set pairs as
     // "key","value" with the line end of the line they replace, new pairs with the file's own
-    // line end (CR LF for a new file). Entries with an empty key that were set or appended are
-    // left out.
+    // line end (CR LF for a new file). Should that text not read back (a line of several pairs
+    // written anew leaves a later field without its partner), the table a pair a line instead.
     std::string Text() const;
 
   private:
@@ -67,6 +67,8 @@ class SettingsFile {
     };
 
     std::string NewLineEnd() const;
+    // The lines as read with the set pairs written anew.
+    std::string LineText() const;
     void MarkChanged(std::size_t index);
 
     std::string byteOrderMark_;

@@ -63,6 +63,9 @@ constexpr std::array<TabPage, FrmFrontend::kTabCount> kTabs{{
     {"Journal", "journal", 8895, 3135},
 }};
 
+// The window is this much wider than its six pages once were, so the tabs of the two pages that
+// were added fit beside them; the pages keep their sizes, the buttons stay at the right edge.
+constexpr int kAddedWidth = 1215;
 constexpr int kPageX = 360;
 constexpr int kPageY = 600;
 constexpr int kPageOutOfView = -20000;
@@ -74,12 +77,12 @@ FrmFrontend::FrmFrontend() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(TwipsToPixels(9585), TwipsToPixels(4425));
+    setFixedSize(TwipsToPixels(9585 + kAddedWidth), TwipsToPixels(4425));
     setFont(WindowFont());
 
     // The tab strip: the row of tabs at the top of its area, and a panel below them that frames
     // the pages.
-    const QRect strip = TwipsRect(120, 120, 9375, 3735);
+    const QRect strip = TwipsRect(120, 120, 9375 + kAddedWidth, 3735);
     ts_ = new QTabBar(this);
     ts_->setObjectName(QStringLiteral("ts"));
     ts_->setDrawBase(false);
@@ -118,10 +121,10 @@ FrmFrontend::FrmFrontend() {
 
     cmdApply_ = new QPushButton(QStringLiteral("Apply &new settings"), this);
     cmdApply_->setObjectName(QStringLiteral("cmdApply"));
-    cmdApply_->setGeometry(TwipsRect(6840, 3960, 1575, 375));
+    cmdApply_->setGeometry(TwipsRect(6840 + kAddedWidth, 3960, 1575, 375));
     cmdQuit_ = new QPushButton(QStringLiteral("&Quit"), this);
     cmdQuit_->setObjectName(QStringLiteral("cmdQuit"));
-    cmdQuit_->setGeometry(TwipsRect(8520, 3960, 975, 375));
+    cmdQuit_->setGeometry(TwipsRect(8520 + kAddedWidth, 3960, 975, 375));
 
     // Window load: caption, page 0 in view, the others out of view but still enabled until the
     // first tab selection. Out of view is hidden too: the keyboard focus never moves into a page
@@ -419,6 +422,15 @@ void FrmFrontend::Form_Unload(int& cancel) {
     // stopped, and no destructor of a window still in use runs.
     std::fflush(nullptr);
     std::_Exit(0);
+}
+
+void FrmFrontend::showEvent(QShowEvent* event) {
+    // The files as they are when the window opens, unless the admin has changed a page already.
+    if (!shownBefore_ && binding_) {
+        binding_->RefreshFromFiles();
+    }
+    shownBefore_ = true;
+    QWidget::showEvent(event);
 }
 
 void FrmFrontend::closeEvent(QCloseEvent* event) {

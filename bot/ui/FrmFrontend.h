@@ -91,6 +91,7 @@ class FrmFrontend : public QWidget, public Frontend {
     FrmCoD* frmCoD() { return frmCoD_.get(); }
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -123,6 +124,7 @@ class FrmFrontend : public QWidget, public Frontend {
     // The code page the pages show and store texts in (the document's cod_codepage).
     std::unique_ptr<CodePage> pageCodePage_;
     std::unique_ptr<SettingsDocument> document_;
+    bool shownBefore_ = false;
     // Made when the bot is attached: they work on its command table and settings.
     CommandEditor* commandEditor_ = nullptr;
     std::unique_ptr<SettingsBinding> binding_;

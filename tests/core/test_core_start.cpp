@@ -54,6 +54,28 @@ class TestCoreStart : public QObject {
                            "> Starting again in 10 s"}));
     }
 
+    // A value that does not convert is named with its field and key; a key=value line and an
+    // unknown key are warned about by their lines, and the start goes on past them.
+    void aBadValueAndLinesThatAreNoPairsAreNamed() {
+        BotHarness h;
+        WriteBytes(h.Path("settings.txt"),
+                   "# the server\r\ncod_serverip=127.0.0.1\r\n\"cod_server_port\",\"1\"\r\n"
+                   "\"cod_serverport\",\"28960x\"\r\n");
+        h.bot.core.StartCore();
+        const Messages messages = h.Messages();
+        QVERIFY(messages.size() >= 6);
+        QCOMPARE(Messages(messages.begin() + 4, messages.begin() + 6),
+                 (Messages{"> Warning - settings.txt line 2: \"cod_serverip=127.0.0.1\" is not a "
+                           "\"key\",\"value\" pair; write it as \"cod_serverip\",\"127.0.0.1\"",
+                           "> Warning - settings.txt line 3: cod_server_port: unknown key, did you "
+                           "mean cod_serverport?"}));
+        QCOMPARE(Messages(messages.end() - 3, messages.end()),
+                 (Messages{"> The error arose at settings.txt: Server port (cod_serverport) "
+                           "\"28960x\" is not a whole number from 1 to 65535",
+                           "> An error occurred while loading: 13 Type mismatch (0-1)",
+                           "> Starting again in 10 s"}));
+    }
+
     // What goes wrong on a first run ends the start with the out-of-range error of the reply that
     // holds no value; the line before it says what to fix.
     void firstRunErrorsSayWhatToFix_data() {

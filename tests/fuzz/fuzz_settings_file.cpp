@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the settings file reader, as a hand-edited settings.txt could hold
 // them. The reader may only fill the table or fail with its own error; a table it fills writes
-// back and reads again to the same table. All in memory, through the functions the file reads and
-// writes use, so the run is not held up by the disk.
+// back byte for byte, and with one value changed reads again to the same values. All in memory,
+// through the functions the file reads and writes use, so the run is not held up by the disk.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,30 +29,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    // Keys and values without quotes or line ends (which the format cannot hold) survive a write
-    // and a read unchanged.
+    // Nothing set: the text written is the text read, byte for byte.
+    if (store.SettingsText() != file) {
+        std::abort();
+    }
+    // Keys and values without quotes or line ends (which the format cannot hold) survive a change
+    // of one value, a write and a read; lines no pair was read from may be read as pairs then.
     const auto clean = [](const std::string& text) {
         return text.find_first_of("\"\r\n") == std::string::npos;
     };
-    std::vector<quorvane::SettingEntry> expected;
-    bool allClean = true;
+    bool allClean = !store.entries().empty();
     for (const auto& entry : store.entries()) {
         allClean = allClean && clean(entry.key) && clean(entry.value);
-        if (!entry.key.empty()) {
-            expected.push_back(entry);
-        }
     }
-    if (!allClean) {
+    if (!allClean || store.entries().front().key.empty()) {
         return 0;
     }
-    quorvane::SettingsStore again;
-    again.ReadSettingsText(store.SettingsText());
-    if (again.entries().size() != expected.size()) {
-        std::abort();
-    }
+    quorvane::SettingsFile changed = store.file();
+    changed.Set(changed.entries().front().key, "changed");
+    const std::vector<quorvane::SettingEntry>& expected = changed.entries();
+    const quorvane::SettingsFile again = quorvane::SettingsFile::Parse(changed.Text());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (again.entries()[i].key != expected[i].key ||
-            again.entries()[i].value != expected[i].value) {
+        if (expected[i].key.empty()) {
+            continue;
+        }
+        if (again.Find(expected[i].key) >= again.entries().size() ||
+            again.entries()[again.Find(expected[i].key)].value !=
+                changed.entries()[changed.Find(expected[i].key)].value) {
             std::abort();
         }
     }

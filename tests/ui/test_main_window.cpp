@@ -35,6 +35,7 @@
 #include "bot/ui/SetupPage.h"
 #include "platform/Twips.h"
 #include "tests/support/BotHarness.h"
+#include "tests/support/WindowDriving.h"
 
 #ifndef _WIN32
 #include <sys/mount.h>
@@ -47,128 +48,12 @@ using quorvane::test::BotHarness;
 using quorvane::test::ReadBytes;
 using quorvane::test::WriteBytes;
 using quorvane::testing::FakeGameServer;
+using namespace quorvane::test;
 using Strings = std::vector<std::string>;
 
 namespace {
 
 enum Tab { kLog, kSetup, kBroadcast, kBadword, kCommands, kMisc, kModeration, kJournal };
-
-// Answers every modal dialog that opens while it lives. It looks for one every few milliseconds
-// from the event loop the dialog runs, so nothing waits for an operator; `answer` gets each dialog
-// once and must close it.
-class ModalAnswerer {
-  public:
-    explicit ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-        timer_.start(5);
-    }
-    int count() const { return count_; }
-
-  private:
-    // The answer runs from a timer of its own, so that this one keeps looking while a dialog
-    // that the answer opens in turn is shown.
-    void Poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == answered_) {
-            return;
-        }
-        answered_ = modal;
-        ++count_;
-        QTimer::singleShot(0, modal, [this, modal] { answer_(modal); });
-    }
-
-    std::function<void(QWidget*)> answer_;
-    QTimer timer_;
-    QPointer<QWidget> answered_;
-    int count_ = 0;
-};
-
-// What a message box showed before it was answered.
-struct BoxSeen {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-};
-
-// Clicks `button` of every message box; any other dialog is cancelled so that it cannot block.
-std::function<void(QWidget*)> Press(QMessageBox::StandardButton button,
-                                    std::vector<BoxSeen>* seen = nullptr) {
-    return [button, seen](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (box == nullptr) {
-            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                dialog->reject();
-            }
-            return;
-        }
-        if (seen != nullptr) {
-            seen->push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
-        }
-        QAbstractButton* target = box->button(button);
-        if (target == nullptr) {
-            target = box->buttons().front();
-        }
-        QTest::mouseClick(target, Qt::LeftButton);
-    };
-}
-
-// A window manager gives the window its activation back when a dialog of it closes; the offscreen
-// platform leaves that to the test.
-bool Reactivate(BotHarness& h) {
-    h.window.activateWindow();
-    return QTest::qWaitForWindowActive(&h.window);
-}
-
-// The window shown and active, so that key presses and focus changes reach it as they would reach
-// an operator's window.
-bool ShowActive(BotHarness& h) {
-    h.window.show();
-    return Reactivate(h);
-}
-
-void ClickTab(BotHarness& h, int tab) {
-    QTest::mouseClick(&h.window.ts(), Qt::LeftButton, {}, h.window.ts().tabRect(tab).center());
-}
-
-// A check box or option button is clicked on its indicator, at its left end.
-void ClickIndicator(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-// Clicks into the field, selects what it holds and types the new text over it.
-void TypeInto(QLineEdit* field, const QString& text) {
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty()) {
-        QTest::keyClick(field, Qt::Key_Delete);
-    } else {
-        QTest::keyClicks(field, text);
-    }
-}
-
-void ClickListItem(QListWidget* list, const QString& name) {
-    const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
-    QVERIFY(!items.isEmpty());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(items.front()).center());
-}
-
-QStringList Listed(const QListWidget* list) {
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i) {
-        names << list->item(i)->text();
-    }
-    return names;
-}
-
-std::string Line(const std::string& key, const std::string& value) {
-    return "\"" + key + "\",\"" + value + "\"\r\n";
-}
-
-bool Holds(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // The folder of a running bot with every feature switched on and a few commands to edit.
 void StartWithFeatures(BotHarness& h,
@@ -955,8 +840,8 @@ class TestMainWindow : public QObject {
         const std::string commandFile = h.Path("lists/customcmd.txt");
         WriteBytes(commandFile, Line("!time", "It is %t"));
         StartWithFeatures(h, {{"chat_customcommandsfile", commandFile}});
-        std::filesystem::remove_all(h.Path("lists"));
         QVERIFY(ShowActive(h));
+        std::filesystem::remove_all(h.Path("lists"));
         ClickTab(h, kCommands);
         CommandsPage& page = h.window.commandsPage();
         ClickListItem(page.lstCommands, "!time");
@@ -1221,6 +1106,7 @@ class TestMainWindow : public QObject {
             ClickTab(h, kCommands);
             ClickListItem(page.lstCommands, "!time");
             TypeInto(page.txtResponse, "Time: %t");
+            ModalAnswerer yes(Press(QMessageBox::Yes));
             QTest::mouseClick(action == "save" ? page.cmdCommandUpdate : page.cmdCommandRemove,
                               Qt::LeftButton);
         }
@@ -1331,25 +1217,23 @@ class TestMainWindow : public QObject {
         ClickTab(h, kSetup);
         QLineEdit* poll = h.window.setupPage().txtLogPollInteval;
         TypeInto(poll, "abc");
-        const auto mark = h.Mark();
+        const std::string before = ReadBytes(h.Path("settings.txt"));
         std::vector<BoxSeen> seen;
         {
             ModalAnswerer answerer(Press(QMessageBox::Ok, &seen));
             QTest::keyClick(poll, Qt::Key_N, Qt::AltModifier);
-            QTRY_VERIFY_WITH_TIMEOUT(
-                !h.MessagesSince(mark).empty() &&
-                    h.MessagesSince(mark).back().starts_with("Quorvane core v"),
-                15000);
+            // An access key clicks its button a moment later; a restart question would follow.
+            QTRY_COMPARE(seen.size(), std::size_t{1});
+            QTest::qWait(300);
         }
-        QCOMPARE(seen.size(), std::size_t{2});
+        // The refused number ends Apply: no restart question, nothing saved.
+        QCOMPARE(seen.size(), std::size_t{1});
         QCOMPARE(seen[0].title, QString("Input error"));
         QCOMPARE(seen[0].text, QString("The log poll interval you entered is invalid. Digits only "
                                        "(3 digit maximum)."));
-        QCOMPARE(seen[1].title, QString("Restart"));
-        const std::string settings = ReadBytes(h.Path("settings.txt"));
-        QVERIFY2(Holds(settings, Line("log_interval", "5000")), settings.c_str());
-        QVERIFY(Holds(settings, Line("chat_global_prefix", "^5Keys^7 - ")));
+        QCOMPARE(ReadBytes(h.Path("settings.txt")), before);
         QCOMPARE(poll->text(), QString("5"));
+        QVERIFY(h.bot.switches.CoreActive);
     }
 
     // A start the bot makes by itself, after a stop for a fatal error, leaves on the pages what the
@@ -1421,7 +1305,9 @@ class TestMainWindow : public QObject {
         }
         QCOMPARE(seen.size(), std::size_t{1});
         QCOMPARE(seen[0].title, QString("Input error"));
-        QVERIFY2(seen[0].text.startsWith(name + " cannot hold a double quote"),
+        QVERIFY2(seen[0].text.startsWith(name + " (") &&
+                     seen[0].text.contains(" holds a double quote, which settings.txt cannot "
+                                           "store"),
                  qPrintable(seen[0].text));
         QCOMPARE(ReadBytes(h.Path("settings.txt")), settings);
         QCOMPARE(h.MessagesSince(mark), Strings{});
@@ -1443,7 +1329,9 @@ class TestMainWindow : public QObject {
         ClickTab(h, kCommands);
         CommandsPage& page = h.window.commandsPage();
         ClickListItem(page.lstCommands, "!rules");
-        TypeInto(page.txtResponse, "No \"camping\", 50% & fair");
+        if (!add) {
+            TypeInto(page.txtResponse, "No \"camping\", 50% & fair");
+        }
         const std::string file = ReadBytes(h.Path("customcmd.txt"));
         const QStringList listed = Listed(page.lstCommands);
         std::vector<BoxSeen> seen;
@@ -1484,31 +1372,19 @@ class TestMainWindow : public QObject {
 
     // A stop puts the reset values into the pages; the kick length and the start-up message box
     // keep what they showed.
-    void stopShowsTheResetValues_data() {
-        QTest::addColumn<QString>("kickLength");
-        QTest::addColumn<bool>("welcome");
-        QTest::newRow("a kick length of 7 and a ticked welcome box are kept") << "7" << true;
-        QTest::newRow("a kick length of 0 and an unticked welcome box are kept") << "0" << false;
-    }
-    void stopShowsTheResetValues() {
-        QFETCH(QString, kickLength);
-        QFETCH(bool, welcome);
+    // The pages show the files: a stop of the core leaves them as they are.
+    void aStopLeavesThePagesAsTheFilesHaveThem() {
         BotHarness h;
-        StartWithFeatures(h, {{"log_interval", "3000"},
-                              {"game_pb_kicklength", kickLength.toStdString()},
-                              {"chat_startup_msg", welcome ? "1" : "0"}});
+        StartWithFeatures(h, {{"log_interval", "3000"}, {"game_pb_kicklength", "7"}});
         SetupPage& setup = h.window.setupPage();
+        h.bot.core.StopCore();
+        QCOMPARE(setup.txtLogPath->text().toStdString(), h.Path("games_mp.log"));
+        QCOMPARE(setup.txtServerPort->text(), QString::number(h.server.port()));
         QCOMPARE(setup.txtLogPollInteval->text(), QString("3"));
         QCOMPARE(h.window.broadcastPage().txtBroadcastDelay->text(), QString("30"));
-        QCOMPARE(h.window.miscPage().chkSayWelcome->isChecked(), welcome);
-        h.bot.core.StopCore();
-        QCOMPARE(setup.txtLogPath->text(), QString("C:\\CoD\\Uo\\games_mp.log"));
-        QCOMPARE(setup.txtServerAddress->text(), QString("127.0.0.1"));
-        QCOMPARE(setup.txtServerPort->text(), QString("28960"));
-        QCOMPARE(setup.txtLogPollInteval->text(), QString("5"));
-        QCOMPARE(h.window.broadcastPage().txtBroadcastDelay->text(), QString("0"));
-        QCOMPARE(h.window.miscPage().txtPBKickLength->text(), kickLength);
-        QCOMPARE(h.window.miscPage().chkSayWelcome->isChecked(), welcome);
+        QCOMPARE(h.window.miscPage().txtPBKickLength->text(), QString("7"));
+        QCOMPARE(h.window.badwordPage().txtBadwords->toPlainText(), QString("darn\nheck"));
+        QVERIFY(!h.window.PagesEdited());
     }
 };
 

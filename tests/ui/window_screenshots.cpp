@@ -38,15 +38,21 @@ int main(int argc, char** argv) {
                      {"chat_swearbot_method", "1"},
                      {"chat_customcommands_enabled", "1"},
                      {"chat_global_prefix", "^1Frontline^7 - "},
-                     {"game_pb", "1"}});
+                     {"game_pb", "1"},
+                     {"chat_swearbot_kickafter", "3"},
+                     {"chat_swearbot_banminutes", "30"},
+                     {"notify_webhook_url", "https://discord.com/api/webhooks/1/secret"}});
+    WriteBytes(h.Path("allowwords.txt"), "Scunthorpe\r\nassassin\r\n");
     h.window.show();
     h.bot.core.StartCore();
 
-    const char* names[] = {"log", "setup", "broadcasts", "badwords", "commands", "misc"};
-    for (int tab = 0; tab < 6; ++tab) {
+    const char* names[] = {"log",      "setup", "broadcasts", "badwords",
+                           "commands", "misc",  "moderation", "journal"};
+    for (int tab = 0; tab < 8; ++tab) {
         h.window.ts().setCurrentIndex(tab);
         QApplication::processEvents();
-        const QString file = output + QStringLiteral("/window-%1.png").arg(QString::fromLatin1(names[tab]));
+        const QString file =
+            output + QStringLiteral("/window-%1.png").arg(QString::fromLatin1(names[tab]));
         if (!h.window.grab().save(file)) {
             std::fprintf(stderr, "cannot write %s\n", file.toLocal8Bit().constData());
             return 1;
