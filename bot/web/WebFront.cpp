@@ -423,7 +423,8 @@ WebResponse WebFront::Overview() {
          QString::fromStdString(bot_.codePage.ToUtf8(info.ServerHostName))},
         {QStringLiteral("map"), QString::fromStdString(players_.map())},
         {QStringLiteral("nextMap"),
-         QString::fromStdString(bot_.codePage.ToUtf8(next.map + " (" + next.gameType + ")"))},
+         QString::fromStdString(bot_.codePage.ToUtf8(
+             next.map == "unknown" ? next.map : next.map + " (" + next.gameType + ")"))},
         {QStringLiteral("core"), core},
         {QStringLiteral("players"), PlayersJson(players_.players())},
     };

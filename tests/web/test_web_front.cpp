@@ -255,8 +255,9 @@ class TestWebFront : public QObject {
         // folder comes back.
         QVERIFY2(answer.status == status || (status == 401 && answer.status == 404),
                  QByteArray::number(answer.status));
-        QVERIFY(!answer.body.contains("cod_rconpassword"));
-        QVERIFY(!answer.body.contains("web_password_hash"));
+        // settings.txt names the folder; nothing of it may come back.
+        QVERIFY(!answer.body.contains(web.folder.path().toUtf8()));
+        QVERIFY(!answer.body.contains("argon2id"));
         if (status == 200) {
             QVERIFY(answer.Header("Content-Type")
                         .startsWith(path.endsWith(QLatin1String(".js")) ? "text/javascript"
@@ -426,6 +427,81 @@ class TestWebFront : public QObject {
                      .toArray()
                      .size(),
                  0);
+    }
+
+    void settingsAreCheckedSavedAndAppliedAsTheWindowDoes() {
+        WebBot web;
+        QVERIFY(web.web.Start());
+        web.bot.core.StartCore();
+        web.Session();
+        const QJsonObject settings = Json(web.Get(QStringLiteral("/api/settings"))).object();
+        QStringList keys;
+        for (const QJsonValue& key : settings[QStringLiteral("keys")].toArray()) {
+            keys << key.toObject()[QStringLiteral("key")].toString();
+        }
+        QVERIFY(keys.contains(QStringLiteral("chat_global_prefix")));
+        QVERIFY(!keys.contains(QStringLiteral("web_password_hash")));
+        QVERIFY(!Json(web.Get(QStringLiteral("/api/settings"))).toJson().contains("argon2id"));
+        QCOMPARE(settings[QStringLiteral("lists")].toArray().size(), 4);
+
+        const std::string before = ReadBytes(web.Path("settings.txt"));
+        const HttpAnswer bad = web.Post(QStringLiteral("/api/settings"),
+                                        "key.cod_serverport=99999&key.chat_global_prefix=x");
+        QCOMPARE(bad.status, 422);
+        QCOMPARE(Json(bad).object()[QStringLiteral("field")].toString(),
+                 QStringLiteral("cod_serverport"));
+        QVERIFY(Json(bad).object()[QStringLiteral("error")].toString().contains(
+            QLatin1String("Server port")));
+        QCOMPARE(ReadBytes(web.Path("settings.txt")), before);  // nothing saved
+
+        const HttpAnswer good = web.Post(QStringLiteral("/api/settings"),
+                                         "key.chat_global_prefix=%5E2Web%5E7%3A+&list.adverts.txt="
+                                         "Play+fair%0D%0ANo+camping");
+        QCOMPARE(good.status, 200);
+        QVERIFY(ReadBytes(web.Path("settings.txt")).find("\"chat_global_prefix\",\"^2Web^7: \"") !=
+                std::string::npos);
+        QCOMPARE(ReadBytes(web.Path("adverts.txt")), std::string("Play fair\r\nNo camping"));
+        // The core restarts with the saved files, as after the window's Apply.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            web.bot.switches.CoreActive && web.bot.loaded.chat_global_prefix == "^2Web^7: ", 10000);
+        const QJsonArray entries = Json(web.Get(QStringLiteral("/api/journal?kind=web")))
+                                       .object()[QStringLiteral("entries")]
+                                       .toArray();
+        QVERIFY(entries[0].toObject()[QStringLiteral("why")].toString().startsWith(
+            QLatin1String("applied the settings, changed: chat_global_prefix, adverts.txt")));
+    }
+
+    void bansAreListedLiftedAndAddedFromThePage() {
+        WebBot web;
+        QVERIFY(web.web.Start());
+        web.bot.core.StartCore();
+        web.Session();
+        QCOMPARE(web.Post(QStringLiteral("/api/bans/add"),
+                          "name=%3Cb%3ECheater%3C%2Fb%3E&guid=4711&duration=2h&reason=aimbot")
+                     .status,
+                 200);
+        QCOMPARE(web.Post(QStringLiteral("/api/bans/add"), "name=Other&duration=soon").status, 422);
+        const QJsonArray bans = Json(web.Get(QStringLiteral("/api/bans"))).array();
+        QCOMPARE(bans.size(), 1);
+        const QJsonObject ban = bans[0].toObject();
+        QCOMPARE(ban[QStringLiteral("name")].toString(), QStringLiteral("<b>Cheater</b>"));
+        QCOMPARE(ban[QStringLiteral("reason")].toString(), QStringLiteral("aimbot"));
+        QVERIFY(!ban[QStringLiteral("until")].toString().isEmpty());
+        // The ban holds at the player's next join.
+        QVERIFY(web.bot.badWords.Book().Find(PlayerRef(3, "<b>Cheater</b>", "4711"),
+                                             "<b>cheater</b>", std::chrono::system_clock::now()));
+
+        const QByteArray lift = "id=" + QByteArray::number(ban[QStringLiteral("id")].toInteger());
+        QCOMPARE(web.Post(QStringLiteral("/api/bans/lift"), lift).status, 200);
+        QCOMPARE(web.Post(QStringLiteral("/api/bans/lift"), lift).status, 404);
+        QCOMPARE(Json(web.Get(QStringLiteral("/api/bans"))).array().size(), 0);
+        const QJsonArray entries = Json(web.Get(QStringLiteral("/api/journal?kind=web")))
+                                       .object()[QStringLiteral("entries")]
+                                       .toArray();
+        QCOMPARE(entries[0].toObject()[QStringLiteral("why")].toString(),
+                 QStringLiteral("lifted the ban of <b>Cheater</b>"));
+        QVERIFY(entries[1].toObject()[QStringLiteral("why")].toString().startsWith(
+            QLatin1String("banned <b>Cheater</b> (guid 4711) for 2 hours")));
     }
 
     void journalLinesAreReadBackAsWritten() {
