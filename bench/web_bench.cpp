@@ -91,6 +91,10 @@ std::vector<double> GetRepeatedly(int port, const std::string& path, const std::
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // "--quick": a few rounds each, for a run under a memory checker.
+    const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+    const int requests = quick ? 20 : 5000;
+    const int tickRounds = quick ? 20 : 2000;
     WebBot web;
     web.bot.gateway.SetCommandPauseForTests(0);
     if (!web.web.Start()) {
@@ -111,7 +115,8 @@ int main(int argc, char** argv) {
     std::vector<double> overview;
     std::atomic<bool> done = false;
     std::thread client([&] {
-        overview = GetRepeatedly(web.web.port(), "/api/overview", web.cookie.toStdString(), 5000);
+        overview =
+            GetRepeatedly(web.web.port(), "/api/overview", web.cookie.toStdString(), requests);
         done = true;
     });
     while (!done) {
@@ -123,7 +128,7 @@ int main(int argc, char** argv) {
     // A tick that writes one status line, without and with 50 live pages.
     const auto ticks = [&](const char* what) {
         std::vector<double> times;
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < tickRounds; ++i) {
             const Clock::time_point start = Clock::now();
             web.bot.masterTimer.Tick();
             web.feed.display("> Kicked Player^1 number 1 for bad language");
@@ -132,9 +137,9 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();  // the pages receive between ticks
         }
         Report(what, times);
-        return Percentile(times, 0.5);
+        return std::pair{Percentile(times, 0.5), Percentile(times, 0.99)};
     };
-    const double without = ticks("tick + one status line, no live page");
+    const auto without = ticks("tick + one status line, no live page");
     std::vector<std::unique_ptr<QWebSocket>> pages;
     for (int i = 0; i < 50; ++i) {
         auto page = std::make_unique<QWebSocket>(web.Base());
@@ -154,7 +159,8 @@ int main(int argc, char** argv) {
                 std::count_if(pages.begin(), pages.end(), [](const auto& page) {
                     return page->state() == QAbstractSocket::ConnectedState;
                 }));
-    const double with = ticks("tick + one status line, 50 live pages");
-    std::printf("added by 50 live pages (p50): %.3f ms\n", with - without);
+    const auto with = ticks("tick + one status line, 50 live pages");
+    std::printf("added by 50 live pages: p50 %.3f ms, p99 %.3f ms\n", with.first - without.first,
+                with.second - without.second);
     return 0;
 }

@@ -137,7 +137,14 @@ WebFront::WebFront(Bot& bot, StatusFeed& feed)
     connect(&feed_, &StatusFeed::LineAdded, this, &WebFront::PushLine);
 }
 
-WebFront::~WebFront() = default;
+WebFront::~WebFront() {
+    // A live page's socket belongs to the server's WebSocket side, which deletes it with itself;
+    // deleting it here first broke the heap in Qt 6.4.
+    for (LivePage& page : livePages_) {
+        page.socket->disconnect(this);
+        page.socket.release();
+    }
+}
 
 void WebFront::display(const StatusText& msg) {
     feed_.display(msg);

@@ -33,6 +33,7 @@ inline sim::SimOptions QuietSim(const QTemporaryDir& folder) {
     sim::SimOptions options;
     options.logPath = folder.filePath(QStringLiteral("games_mp.log")).toStdString();
     options.eventsPerMinute = 0;  // only the players a test lets join
+    options.maxClients = 64;
     return options;
 }
 
