@@ -19,6 +19,9 @@
 #include "bot/headless/SetupWizard.h"
 #include "bot/headless/SystemdNotify.h"
 #include "bot/headless/UnixSignals.h"
+#include "bot/web/StatusFeed.h"
+#include "bot/web/WebFront.h"
+#include "bot/web/WebPasswordCommand.h"
 
 int main(int argc, char** argv) {
 #ifdef SIGPIPE
@@ -26,6 +29,14 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     QCoreApplication app(argc, argv);
+    const std::string programFolder =
+        QFile::encodeName(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()))
+            .toStdString();
+    // Sets the web page's password (read from standard input, stored as its hash) and ends.
+    if (const auto code = quorvane::RunWebPasswordCommand(app.arguments(), programFolder, stdin,
+                                                          stdout, stderr)) {
+        return *code;
+    }
     using quorvane::HeadlessOptions;
     const HeadlessOptions options = quorvane::ParseHeadlessOptions(app.arguments().mid(1));
     if (!options.error.empty()) {
@@ -42,11 +53,7 @@ int main(int argc, char** argv) {
         default:
             break;
     }
-    const std::string folder =
-        options.configFolder.empty()
-            ? QFile::encodeName(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()))
-                  .toStdString()
-            : options.configFolder;
+    const std::string folder = options.configFolder.empty() ? programFolder : options.configFolder;
     if (options.action == HeadlessOptions::Action::Check) {
         return quorvane::RunSettingsCheck(folder, std::cout);
     }
@@ -55,7 +62,10 @@ int main(int argc, char** argv) {
     }
 
     quorvane::HeadlessFrontend frontend;
-    quorvane::Bot bot(folder, frontend, options.stateFolder);
+    // The web page sees the status log on its way to standard output.
+    quorvane::StatusFeed statusFeed(frontend);
+    quorvane::Bot bot(folder, statusFeed, options.stateFolder);
+    quorvane::WebFront webFront(bot, statusFeed);
     frontend.SetCodePage(&bot.codePage);
     const quorvane::SystemdNotify notify;
     quorvane::ServiceStatus status(bot, notify);
@@ -82,6 +92,8 @@ int main(int argc, char** argv) {
         status.Ready();
     });
 
+    // Before the core: the page is there while a start waits on the game server.
+    webFront.Start();
     bot.switches.FatalError = false;
     bot.core.StartCore();
     status.Ready();

@@ -6,9 +6,13 @@
 #include <QFile>
 #include <csignal>
 #include <cstdio>
+#include <string_view>
 
 #include "bot/app/Bot.h"
 #include "bot/ui/FrmFrontend.h"
+#include "bot/web/StatusFeed.h"
+#include "bot/web/WebFront.h"
+#include "bot/web/WebPasswordCommand.h"
 
 namespace {
 
@@ -51,6 +55,15 @@ std::string SettingsFolder(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--web-password") {
+            QCoreApplication app(argc, argv);
+            return *quorvane::RunWebPasswordCommand(
+                QCoreApplication::arguments(),
+                QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(), stdin,
+                stdout, stderr);
+        }
+    }
 #ifdef SIGPIPE
     // The status log is also written to standard output; when its reader has gone (a closed pipe or
     // terminal, a restarted journal) the write fails and the bot goes on.
@@ -68,10 +81,15 @@ int main(int argc, char** argv) {
     const std::string programFolder = SettingsFolder(QCoreApplication::arguments());
 
     quorvane::FrmFrontend frmFrontend;
-    quorvane::Bot bot(programFolder, frmFrontend);
+    // The web page sees the status log on its way to the window.
+    quorvane::StatusFeed statusFeed(frmFrontend);
+    quorvane::Bot bot(programFolder, statusFeed);
     frmFrontend.AttachBot(&bot);
+    quorvane::WebFront webFront(bot, statusFeed);
 
     frmFrontend.show();
+    // Before the core: the page is there while a start waits on the game server.
+    webFront.Start();
     bot.switches.FatalError = false;
     bot.core.StartCore();
     return QApplication::exec();

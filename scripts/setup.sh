@@ -14,6 +14,7 @@ cmake_options=("${cmake_options[@]}")
 packages=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   qt6-base-dev libgl-dev libpcre2-dev libbenchmark-dev libcurl4-openssl-dev libsqlite3-dev
+  qt6-httpserver-dev qt6-websockets-dev libsodium-dev
   fonts-dejavu-core fonts-wine fonts-liberation
   dpkg-dev  # dpkg-shlibdeps, for the Debian package of scripts/package.sh
   "${extra_packages[@]}"

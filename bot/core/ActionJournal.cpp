@@ -170,6 +170,8 @@ const char* ActionKindText(ActionKind kind) {
             return "admin command";
         case ActionKind::Reported:
             return "reported";
+        case ActionKind::Web:
+            return "web";
     }
     return "?";
 }
@@ -180,6 +182,56 @@ std::string JournalLine(const JournalEntry& entry, const QDateTime& time) {
     return withOffset.toString(Qt::ISODate).toStdString() + '\t' + ActionKindText(entry.kind) +
            '\t' + (entry.slot < 0 ? std::string() : std::to_string(entry.slot)) + '\t' +
            EscapeField(entry.name) + '\t' + EscapeField(entry.why);
+}
+
+namespace {
+
+std::string UnescapeJournalField(std::string_view field) {
+    std::string text;
+    text.reserve(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            text += field[i];
+            continue;
+        }
+        switch (field[++i]) {
+            case 't':
+                text += '\t';
+                break;
+            case 'n':
+                text += '\n';
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            default:
+                text += field[i];
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<JournalRecord> ReadJournalLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    std::string_view fields[5];
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) {
+            return std::nullopt;
+        }
+        fields[i] = line.substr(0, tab);
+        line.remove_prefix(tab + 1);
+    }
+    if (line.find('\t') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    fields[4] = line;
+    return JournalRecord{std::string(fields[0]), std::string(fields[1]), std::string(fields[2]),
+                         UnescapeJournalField(fields[3]), UnescapeJournalField(fields[4])};
 }
 
 ActionJournal::ActionJournal(std::function<void(const StatusText&)> display)

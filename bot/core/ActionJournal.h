@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "bot/core/StatusText.h"
 
@@ -30,6 +32,8 @@ enum class ActionKind {
     // An admin's command from the game's chat, and a player's report.
     AdminCommand,
     Reported,
+    // A change an admin made on the web page: a ban lifted or added, settings applied, a login.
+    Web,
 };
 
 // The journal's word for an action: "warned", "kicked for a bad name", ...
@@ -46,6 +50,18 @@ struct JournalEntry {
 // The line without its line feed: time (ISO 8601, local, with its offset), kind, slot, name, why.
 // Name and why are written with EscapeField, so a field holds no tab, line end or control byte.
 std::string JournalLine(const JournalEntry& entry, const QDateTime& time);
+
+// One line of the journal read back: its fields as written, the escapes undone.
+struct JournalRecord {
+    std::string time;
+    std::string kind;
+    std::string slot;
+    std::string name;
+    std::string why;
+};
+
+// Reads a line that JournalLine wrote; nothing for a line of another shape.
+std::optional<JournalRecord> ReadJournalLine(std::string_view line);
 
 class ActionJournal {
   public:

@@ -38,6 +38,13 @@ class RestartSchedule {
     bool Restarting() const { return restarting_; }
     // The pause before the next try, in seconds.
     int NextPauseSeconds() const { return pauseSeconds_; }
+    // How long until the pending try; nothing when none is pending.
+    std::optional<std::chrono::milliseconds> TimeToNextTry() const {
+        if (!timer_.isActive()) {
+            return std::nullopt;
+        }
+        return std::chrono::milliseconds(timer_.remainingTime());
+    }
 
     void SetSecondForTests(std::chrono::milliseconds second) { second_ = second; }
 

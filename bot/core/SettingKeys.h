@@ -186,6 +186,21 @@ inline constexpr SettingKey admin_level_maprestart{"admin_level_maprestart", Set
 inline constexpr SettingKey admin_level_stats{"admin_level_stats", SettingKind::Number, "0"};
 inline constexpr SettingKey admin_level_top{"admin_level_top", SettingKind::Number, "0"};
 inline constexpr SettingKey admin_level_report{"admin_level_report", SettingKind::Number, "0"};
+inline constexpr SettingKey web_enabled{"web_enabled", SettingKind::Switch, "0",
+    "Serve the web page", "",
+    "The web page for this bot, read at the program's start; off unless asked for."};
+inline constexpr SettingKey web_address{"web_address", SettingKind::Text, "127.0.0.1",
+    "Web page address", "",
+    "The IP address the web page listens on; any other than loopback is served only over TLS."};
+inline constexpr SettingKey web_port{"web_port", SettingKind::Port, "8960", "Web page port", "",
+    "The TCP port of the web page; 0 takes any free port (the status log names it)."};
+inline constexpr SettingKey web_tls_certificate{"web_tls_certificate", SettingKind::Text, "",
+    "Web page certificate", "", "PEM file of the web page's TLS certificate (and its chain)."};
+inline constexpr SettingKey web_tls_key{"web_tls_key", SettingKind::Text, "", "Web page key", "",
+    "PEM file of the TLS certificate's private key (RSA or EC)."};
+inline constexpr SettingKey web_password_hash{"web_password_hash", SettingKind::Text, "",
+    "Web page password hash", "",
+    "Set with --web-password: the Argon2id hash of the web page's password, never the password."};
 // clang-format on
 
 }  // namespace key
@@ -248,6 +263,12 @@ inline constexpr const SettingKey* kSettingKeys[] = {
     &key::admin_level_stats,
     &key::admin_level_top,
     &key::admin_level_report,
+    &key::web_enabled,
+    &key::web_address,
+    &key::web_port,
+    &key::web_tls_certificate,
+    &key::web_tls_key,
+    &key::web_password_hash,
 };
 
 }  // namespace quorvane

@@ -22,14 +22,8 @@ std::string ReplaceEach(const std::string& text, const std::string& what, const 
     return result;
 }
 
-struct NextMap {
-    std::string map = "unknown";
-    std::string gameType = "unknown";
-};
+}  // namespace
 
-// The rotation entry after the current map, wrapping to the first. An entry that does not exist or
-// names no map gives "unknown", like a rotation that is not known: a template must never fail
-// because of the rotation.
 NextMap NextRotationEntry(const ServerInfoCache& info) {
     NextMap next;
     if (!info.RotationKnown || info.RotationList.empty()) {
@@ -52,8 +46,6 @@ NextMap NextRotationEntry(const ServerInfoCache& info) {
     next.map = entry.substr(space + 1, mapEnd == std::string::npos ? mapEnd : mapEnd - space - 1);
     return next;
 }
-
-}  // namespace
 
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
     std::size_t at;

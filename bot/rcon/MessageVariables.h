@@ -10,6 +10,15 @@ namespace quorvane {
 
 struct ServerInfoCache;
 
+// The map and game type of the rotation entry after the current map, wrapping to the first. An
+// entry that does not exist or names no map gives "unknown", like a rotation that is not known: a
+// template must never fail because of the rotation.
+struct NextMap {
+    std::string map = "unknown";
+    std::string gameType = "unknown";
+};
+NextMap NextRotationEntry(const ServerInfoCache& serverInfo);
+
 // Replaces, in this order, %n (the player's name), %s (server name), %t (time of day), %d (date),
 // %v (program version), %m and %g (map and game type of the next rotation entry, or "unknown");
 // each step works on the result of the one before.

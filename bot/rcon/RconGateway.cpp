@@ -58,6 +58,16 @@ std::optional<std::string> RconGateway::RconExecIf(const std::string& password,
                                                    const std::string& command,
                                                    const std::string& host, int port,
                                                    const std::function<bool()>& stillWanted) {
+    struct Exchange {
+        bool& flag;
+        bool outer = !flag;
+        explicit Exchange(bool& f) : flag(f) { flag = true; }
+        ~Exchange() {
+            if (outer) {
+                flag = false;
+            }
+        }
+    } exchange(exchanging_);
     WaitSeconds(commandPause_, false);
     if (stillWanted && !stillWanted()) {
         return std::nullopt;

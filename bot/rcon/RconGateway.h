@@ -40,6 +40,10 @@ class RconGateway {
     // How many commands the server has answered since the program started; a start that sees
     // this unchanged across its queries heard nothing from the server.
     std::uint64_t Answers() const { return answers_; }
+    // True from the pause before a command until its result: events handled in the wait for the
+    // reply (a front's request, a timer) must not start a command of their own, which would take
+    // the control's one exchange over.
+    bool Exchanging() const { return exchanging_; }
 
     // The pause before every command: one second. Tests that send many commands shorten it.
     void SetCommandPauseForTests(double seconds) { commandPause_ = seconds; }
@@ -59,6 +63,7 @@ class RconGateway {
     double commandPause_ = 1.0;
     std::int32_t replyTimeoutMs_ = 5000;
     std::uint64_t answers_ = 0;
+    bool exchanging_ = false;
 };
 
 }  // namespace quorvane

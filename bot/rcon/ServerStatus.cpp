@@ -68,6 +68,11 @@ std::optional<std::vector<StatusPlayer>> ParseStatusPlayers(const std::string& r
         StatusPlayer player;
         player.slot = std::stoi(slot);
         player.ping = word(words[2]);
+        const std::string score = word(words[1]);
+        const bool negative = score.starts_with('-');
+        if (IsNumber(negative ? score.substr(1) : score) && score.size() <= 6) {
+            player.score = std::stoi(score);
+        }
         if (hasGuid) {
             player.guid = word(words[3]);
         }

@@ -18,6 +18,7 @@ struct StatusPlayer {
     std::string guid;     // empty where the game lists none
     std::string address;  // "a.b.c.d:port", "loopback" or "bot"
     std::string ping;     // "CNCT" while connecting
+    int score = 0;
 
     // The address without its port: what stays the same from one connection to the next.
     std::string Host() const;

@@ -4,26 +4,12 @@
 #include <QTextCursor>
 #include <cstdio>
 
-#include "bot/core/EscapedText.h"
 #include "bot/core/RegionalFormat.h"
+#include "bot/core/StatusCharacters.h"
 #include "bot/ui/WindowFonts.h"
 
 namespace quorvane {
 namespace {
-
-// The message as characters: the server's bytes in its code page, the system's texts decoded as
-// the system encodes them. Control bytes (a player's ESC or BEL) are shown as \xNN, so they
-// cannot clear or recolour the terminal that shows standard output.
-QString Characters(const StatusText& msg, const CodePage& codePage) {
-    QString text;
-    for (const StatusText::Piece& piece : msg.pieces()) {
-        const std::string shown = EscapeControlBytes(piece.bytes);
-        const auto size = static_cast<qsizetype>(shown.size());
-        text += piece.fromSystem ? QString::fromLocal8Bit(shown.data(), size)
-                                 : QString::fromStdString(codePage.ToUtf8(shown));
-    }
-    return text;
-}
 
 // The box keeps line breaks as paragraphs; CR LF, CR and LF of a message each become one.
 QString ForDisplay(QString text) {
@@ -57,7 +43,7 @@ StatusLog::StatusLog(QWidget* parent) : QPlainTextEdit(parent) {
 
 void StatusLog::display(const StatusText& msg) {
     const QString time = LocalTimeOfDay();
-    const QString message = Characters(msg, *codePage_);
+    const QString message = StatusCharacters(msg, *codePage_);
     log_ += "\r\n[" + time.toLocal8Bit().toStdString() + "] " + msg.bytes();
 
     QTextCursor cursor(document());
