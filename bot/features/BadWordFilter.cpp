@@ -82,7 +82,7 @@ bool BadWordFilter::Punish(const PlayerRef& player, const WordMatch& match,
         // A ban needs a player to know again at join.
         if (loaded_.chat_swearbot_banminutes > 0 && !identity.Unknown()) {
             decision.banUntil = now + std::chrono::minutes(loaded_.chat_swearbot_banminutes);
-            bans_.Add({*decision.banUntil, identity, MatchText(decision)});
+            bans_.Add({*decision.banUntil, identity, MatchText(decision)}, now);
         }
     }
     Decide(std::move(decision));

@@ -155,12 +155,13 @@ std::optional<Ban> BanList::Find(const PlayerIdentity& player, Clock::time_point
     return *it;
 }
 
-void BanList::Add(Ban ban) {
+void BanList::Add(Ban ban, Clock::time_point now) {
     ban.player.guid = WithoutQuotes(std::move(ban.player.guid));
     ban.player.name = WithoutQuotes(std::move(ban.player.name));
     ban.reason = WithoutQuotes(std::move(ban.reason));
     const std::string key = ban.player.Key();
-    std::erase_if(bans_, [&key](const Ban& old) { return old.player.Key() == key; });
+    std::erase_if(
+        bans_, [&key, now](const Ban& old) { return old.player.Key() == key || old.until <= now; });
     bans_.push_back(std::move(ban));
     Save();
 }

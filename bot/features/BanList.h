@@ -37,8 +37,9 @@ class BanList {
     // The ban of the player that still runs at now. An ended ban found on the way is dropped.
     std::optional<Ban> Find(const PlayerIdentity& player, Clock::time_point now);
 
-    // Adds a ban, replacing an earlier one of the same player, and rewrites the file.
-    void Add(Ban ban);
+    // Adds a ban, replacing an earlier one of the same player, drops the bans that ended by now
+    // (their players may never come back to end them at a join), and rewrites the file.
+    void Add(Ban ban, Clock::time_point now);
 
     const std::vector<Ban>& bans() const { return bans_; }
     const std::string& path() const { return path_; }
