@@ -7,27 +7,36 @@
 // day.
 //
 // Reported at the end: the traffic, lines lost (every join, swear and !nextmap acted on), bot
-// stops, resident memory and heap at the start, middle and end next to the status log's growth,
-// and the CPU time of the bot's ticks (this thread's CPU clock around each tick only: the
-// simulator's work is on its own thread) per 1000 log lines.
+// stops, resident memory and heap at the start, middle and end next to the heap the status log
+// holds, the heap growth beside the status log per 1000 log lines, and the CPU time of the bot's
+// ticks (this thread's CPU clock around each tick only: the simulator's work is on its own thread)
+// per 1000 log lines. The run fails when the growth beside the status log is above
+// kGrowthBoundPer1000Lines: the bot keeps nothing per event, player or line beyond its bounded
+// tables, so a long run must not grow.
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QTemporaryFile>
 #include <QThread>
 
-#include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +50,51 @@ using quorvane::bench::SoakCounts;
 using quorvane::bench::SoakModel;
 
 namespace {
+
+// Heap growth beside the status log, from 1 % of the run to its end, per 1000 log lines read. A
+// simulated day once grew by about 0.1 MiB in all (under 0.5 KiB per 1000 lines), while a record
+// of 200 bytes kept per player event adds about 50 KiB per 1000 lines; what a run of hours shows
+// beside that is a cache that fills once (a table that doubles, glyphs of characters met late),
+// spread over the 20 000 lines of a two-hour run.
+constexpr double kGrowthBoundPer1000Lines = 5.0;  // KiB
+
+constexpr const char* kNoThreadCache = "glibc.malloc.tcache_count=0";
+
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
+
+// The heap the status log holds: the box (its text, paragraphs and the layout of its lines), the
+// kept bytes and their index, and the widget itself, which stays the same. Measured in a copy of
+// this process (fork) that deletes the box and sees how far the heap shrinks, so the run goes on
+// untouched; nothing when the copy gives no answer within ten seconds.
+std::optional<std::size_t> StatusLogHeap(StatusLog& log) {
+    int answer[2];
+    if (pipe(answer) != 0) {
+        return std::nullopt;
+    }
+    std::fflush(nullptr);
+    const pid_t copy = fork();
+    if (copy == 0) {
+        close(answer[0]);
+        const std::size_t before = HeapInUse();
+        delete &log;
+        const std::size_t held = before - HeapInUse();
+        const bool written = write(answer[1], &held, sizeof held) == sizeof held;
+        _exit(written ? 0 : 1);
+    }
+    close(answer[1]);
+    std::size_t held = 0;
+    pollfd wait{answer[0], POLLIN, 0};
+    const bool answered = copy > 0 && poll(&wait, 1, 10000) == 1 &&
+                          read(answer[0], &held, sizeof held) == sizeof held;
+    close(answer[0]);
+    if (copy > 0) {
+        kill(copy, SIGKILL);
+        waitpid(copy, nullptr, 0);
+    }
+    return answered ? std::optional<std::size_t>(held) : std::nullopt;
+}
 
 // User and system CPU seconds of the calling thread, as the kernel splits them.
 std::pair<double, double> ThreadUserSystem() {
@@ -110,7 +164,8 @@ struct Sample {
     double simHours = 0;
     long residentKiB = 0;
     std::size_t heapBytes = 0;
-    std::size_t statusLogBytes = 0;
+    std::optional<std::size_t> statusLogHeap;  // of heapBytes; nothing when not measured
+    std::size_t statusEntries = 0;             // kept in the box
     std::int64_t lines = 0;
 };
 
@@ -131,6 +186,18 @@ double Number(const QCommandLineParser& parser, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // glibc's per-thread cache keeps freed blocks that its figures count as in use, up to about
+    // 200 KiB of them, and fills as the run meets new block sizes: the heap figures are taken
+    // without it. The program starts itself again with the cache switched off.
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (tunables == nullptr || std::strstr(tunables, kNoThreadCache) == nullptr) {
+        const std::string value =
+            tunables == nullptr ? kNoThreadCache : std::string(tunables) + ":" + kNoThreadCache;
+        setenv("GLIBC_TUNABLES", value.c_str(), 1);
+        execv("/proc/self/exe", argv);
+        std::fprintf(stderr, "soak_bench: could not start again without glibc's thread cache\n");
+        return 2;
+    }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -169,11 +236,14 @@ int main(int argc, char** argv) {
     const double maxMinutes = Number(parser, "max-minutes");
 
     // The figures go to standard output; the bot's echo of its status log (its own standard
-    // output) is dropped: the log's text is kept in the window and summed up below.
+    // output, every entry, where the box keeps the last ones) goes to a file, summed up below.
     std::FILE* report = fdopen(dup(STDOUT_FILENO), "w");
-    const int devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, STDOUT_FILENO);
-    close(devNull);
+    QTemporaryFile echo;
+    if (!echo.open()) {
+        std::fprintf(stderr, "soak_bench: no temporary file for the status log's echo\n");
+        return 2;
+    }
+    dup2(echo.handle(), STDOUT_FILENO);
 
     sim::SimOptions options;
     options.game = sim::Game::Cod2;
@@ -212,8 +282,8 @@ int main(int argc, char** argv) {
         tap.transcript.clear();
         server.rcon().ClearReceived();
     }
-    const std::size_t statusAtStart = s.window.txtStatus().logText().size();
-    const std::size_t messagesAtStart = s.Messages().size();
+    std::fflush(stdout);
+    const qint64 echoAtStart = echo.size();
 
     // Faults at poll times: they happen just after that poll, so no line is written to a log
     // between the bot's last read and the fault.
@@ -252,9 +322,10 @@ int main(int argc, char** argv) {
 
     std::vector<Sample> samples;
     const auto sample = [&](const std::string& when, int tick) {
+        StatusLog& log = s.window.txtStatus();
+        const std::optional<std::size_t> statusLogHeap = StatusLogHeap(log);
         samples.push_back({when, (tick * static_cast<double>(step.count())) / 3600000.0,
-                           ResidentKiB(), mallinfo2().uordblks,
-                           s.window.txtStatus().logText().size() - statusAtStart,
+                           ResidentKiB(), HeapInUse(), statusLogHeap, log.entryCount(),
                            model.counts().lines});
     };
     sample("after the start", 0);
@@ -410,12 +481,17 @@ int main(int argc, char** argv) {
         report,
         "Memory (RSS: the whole process, the simulator keeps no history; heap: glibc's "
         "main arena, the bot's thread: the simulator's thread has an arena of its own):\n");
-    std::fprintf(report, "  %-22s %7s %10s %12s %14s %12s\n", "when", "sim h", "lines", "RSS MiB",
-                 "heap used KiB", "status KiB");
+    std::fprintf(report, "  %-22s %7s %10s %12s %14s %16s %14s\n", "when", "sim h", "lines",
+                 "RSS MiB", "heap used KiB", "status log KiB", "status entries");
     for (const Sample& m : samples) {
-        std::fprintf(report, "  %-22s %7.2f %10lld %12.2f %14.2f %12.2f\n", m.when.c_str(),
+        std::fprintf(report, "  %-22s %7.2f %10lld %12.2f %14.2f %16s %14zu\n", m.when.c_str(),
                      m.simHours, static_cast<long long>(m.lines), m.residentKiB / 1024.0,
-                     static_cast<double>(m.heapBytes) / 1024.0, m.statusLogBytes / 1024.0);
+                     static_cast<double>(m.heapBytes) / 1024.0,
+                     m.statusLogHeap ? QByteArray::number(
+                                           static_cast<double>(*m.statusLogHeap) / 1024.0, 'f', 2)
+                                           .constData()
+                                     : "n/a",
+                     m.statusEntries);
     }
     const Sample* warmSample = &samples.front();
     for (const Sample& m : samples) {
@@ -424,16 +500,24 @@ int main(int argc, char** argv) {
         }
     }
     const Sample& last = samples.back();
-    std::fprintf(
-        report,
-        "  from 1 %% of the run to the end: RSS %+.2f MiB, heap %+.2f KiB, status log text %+.2f "
-        "KiB (%lld status entries since the start)\n",
-        (last.residentKiB - warmSample->residentKiB) / 1024.0,
-        (static_cast<double>(last.heapBytes) - static_cast<double>(warmSample->heapBytes)) / 1024.0,
-        (static_cast<double>(last.statusLogBytes) -
-         static_cast<double>(warmSample->statusLogBytes)) /
-            1024.0,
-        static_cast<long long>(s.Messages().size() - messagesAtStart));
+    const auto kib = [](std::size_t later, std::size_t earlier) {
+        return (static_cast<double>(later) - static_cast<double>(earlier)) / 1024.0;
+    };
+    const double heapGrowth = kib(last.heapBytes, warmSample->heapBytes);
+    const bool statusLogMeasured = last.statusLogHeap && warmSample->statusLogHeap;
+    const double statusLogGrowth =
+        statusLogMeasured ? kib(*last.statusLogHeap, *warmSample->statusLogHeap) : 0.0;
+    const double besideGrowth = heapGrowth - statusLogGrowth;
+    const std::int64_t linesSinceWarm = last.lines - warmSample->lines;
+    const double besidePer1000 =
+        linesSinceWarm > 0 ? besideGrowth * 1000.0 / static_cast<double>(linesSinceWarm) : 0.0;
+    std::fprintf(report,
+                 "  from 1 %% of the run to the end: RSS %+.2f MiB, heap %+.2f KiB, of which the "
+                 "status log %+.2f KiB; beside the status log %+.2f KiB over %lld log lines, "
+                 "%+.2f KiB per 1000 (bound %.2f)\n",
+                 (last.residentKiB - warmSample->residentKiB) / 1024.0, heapGrowth, statusLogGrowth,
+                 besideGrowth, static_cast<long long>(linesSinceWarm), besidePer1000,
+                 kGrowthBoundPer1000Lines);
     std::fprintf(report,
                  "CPU: bot ticks %.2f s (this thread's CPU clock around each tick and its event "
                  "processing; user %.2f s, system %.2f s), %.4f s per 1000 log lines, %.1f us "
@@ -451,21 +535,39 @@ int main(int argc, char** argv) {
         std::fprintf(report, "Player records: players.db %.1f KiB, its write-ahead log %.1f KiB\n",
                      size("players.db"), size("players.db-wal"));
     }
+    // Every entry since the start, from the echo: one line each, after the time stamp.
+    std::fflush(stdout);
     std::map<std::string, int> problems;
-    const std::vector<std::string> messages = s.Messages();
-    for (std::size_t i = messagesAtStart; i < messages.size(); ++i) {
-        ++problems[messages[i]];
+    int entriesSinceStart = 0;
+    echo.seek(echoAtStart);
+    while (!echo.atEnd()) {
+        const QByteArray line = echo.readLine();
+        const qsizetype text = line.indexOf("] ");
+        ++entriesSinceStart;
+        ++problems
+            [line.mid(text < 0 ? 0 : text + 2).chopped(line.endsWith('\n') ? 1 : 0).toStdString()];
     }
-    std::fprintf(report, "Status log entries since the start:%s\n",
-                 problems.empty() ? " none" : "");
+    std::fprintf(report, "Status log entries since the start: %d%s\n", entriesSinceStart,
+                 problems.empty() ? "" : ":");
     for (const auto& [message, count] : problems) {
         std::fprintf(report, "  %6d x %s\n", count, message.c_str());
     }
     for (const std::string& mismatch : mismatches) {
         std::fprintf(report, "%s", mismatch.c_str());
     }
+    const bool grew = besidePer1000 > kGrowthBoundPer1000Lines || !statusLogMeasured;
+    if (!statusLogMeasured) {
+        std::fprintf(report,
+                     "The status log's heap could not be measured: the growth beside it "
+                     "is not known\n");
+    } else if (grew) {
+        std::fprintf(report,
+                     "Memory grew beside the status log by %.2f KiB per 1000 log lines, above the "
+                     "bound of %.2f\n",
+                     besidePer1000, kGrowthBoundPer1000Lines);
+    }
     std::fflush(report);
     const bool clean = c.lostLines == 0 && c.mismatchedTicks == 0 && stoppedAt == 0 &&
-                       c.wrongPlayerLines == 0 && c.wrongPlayerKicks == 0;
+                       c.wrongPlayerLines == 0 && c.wrongPlayerKicks == 0 && !grew;
     return clean ? 0 : 1;
 }

@@ -122,7 +122,8 @@ void BanBook::Add(const PlayerRef& player, const std::string& cleanName,
     }
     const PlayerIdentity identity{player.guid == "0" ? std::string() : player.guid, cleanName};
     file_.Add(
-        {until ? std::chrono::floor<std::chrono::seconds>(*until) : kForGood, identity, reason});
+        {until ? std::chrono::floor<std::chrono::seconds>(*until) : kForGood, identity, reason},
+        now);
 }
 
 std::vector<RunningBan> BanBook::Running(RecordTime now) {

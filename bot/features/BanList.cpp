@@ -182,14 +182,16 @@ std::optional<Ban> BanList::Find(const PlayerIdentity& player, Clock::time_point
     return it->ban;
 }
 
-void BanList::Add(Ban ban) {
+void BanList::Add(Ban ban, Clock::time_point now) {
     ban.player.guid = WithoutQuotes(std::move(ban.player.guid));
     ban.player.name = WithoutQuotes(std::move(ban.player.name));
     ban.reason = WithoutQuotes(std::move(ban.reason));
-    const auto old = FindLine(ban.player.Key());
-    if (old != lines_.end()) {
-        lines_.erase(old);
-    }
+    const std::string key = ban.player.Key();
+    // Ended bans go with the next ban, so players banned once who never come back do not stay in
+    // the list; lines the bot cannot read stay where they are.
+    std::erase_if(lines_, [&key, now](const Line& line) {
+        return line.ban && (line.ban->player.Key() == key || line.ban->until <= now);
+    });
     lines_.push_back({std::move(ban), {}});
     Save();
 }

@@ -44,8 +44,9 @@ class BanList {
     // The ban of the player that still runs at now. An ended ban found on the way is dropped.
     std::optional<Ban> Find(const PlayerIdentity& player, Clock::time_point now);
 
-    // Adds a ban, replacing an earlier one of the same player, and rewrites the file.
-    void Add(Ban ban);
+    // Adds a ban, replacing an earlier one of the same player, drops the bans that ended by now
+    // (their players may never come back to end them at a join), and rewrites the file.
+    void Add(Ban ban, Clock::time_point now);
 
     // Lifts the ban of the player with this key (PlayerIdentity::Key) and rewrites the file;
     // false when there is none.

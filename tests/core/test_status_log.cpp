@@ -1,9 +1,11 @@
-// The status log box: exact entry text, caret at the end, and what the box shows.
+// The status log box: exact entry text, caret at the end, what the box shows and how many entries
+// it keeps.
 
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryFile>
 #include <QtTest>
+#include <algorithm>
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
@@ -91,18 +93,75 @@ class TestStatusLog : public QObject {
                  log.logText().c_str());
     }
 
-    void newEntryScrollsBackToTheEnd() {
+    void atTheEndNewEntriesComeIntoView() {
         StatusLog log;
         log.resize(300, 100);
         log.show();
         for (int i = 0; i < 200; ++i) {
             log.display("line " + std::to_string(i));
         }
-        log.verticalScrollBar()->setValue(0);
+        log.horizontalScrollBar()->setValue(log.horizontalScrollBar()->maximum());
         log.display("newest");
         QCOMPARE(log.verticalScrollBar()->value(), log.verticalScrollBar()->maximum());
+        QCOMPARE(log.horizontalScrollBar()->value(), 0);
         QVERIFY(log.isReadOnly());
         QCOMPARE(log.lineWrapMode(), QPlainTextEdit::NoWrap);
+    }
+
+    // Past the kept number the oldest entries go, whole (a message of several lines with all of
+    // them); the text and the box hold the newest, the newest last and in view.
+    void entriesPastTheCapDropTheOldest_data() {
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("up to the cap nothing goes")
+            << 3 << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
+            << QStringLiteral("\r\n[T] a\r\n[T] b\r\n[T] c");
+        QTest::newRow("one past the cap drops the oldest")
+            << 3
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                           QStringLiteral("d")}
+            << QStringLiteral("\r\n[T] b\r\n[T] c\r\n[T] d");
+        QTest::newRow("an entry of several lines goes whole")
+            << 2
+            << QStringList{QStringLiteral("one\r\ntwo\nthree"), QStringLiteral("b"),
+                           QStringLiteral("c\r\nd")}
+            << QStringLiteral("\r\n[T] b\r\n[T] c\r\nd");
+        QTest::newRow("a cap of one keeps the newest")
+            << 1 << QStringList{QStringLiteral("a"), QString(), QStringLiteral("c")}
+            << QStringLiteral("\r\n[T] c");
+    }
+    void entriesPastTheCapDropTheOldest() {
+        QFETCH(int, kept);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, text);
+        StatusLog log(nullptr, static_cast<std::size_t>(kept));
+        log.resize(300, 60);
+        log.show();
+        for (const QString& m : messages) {
+            log.display(m.toStdString());
+        }
+        QCOMPARE(Stamped(log), text);
+        QCOMPARE(Stamped(log.toPlainText()),
+                 QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(log.entryCount(), std::min<std::size_t>(kept, messages.size()));
+        QCOMPARE(log.textCursor().position(), log.document()->characterCount() - 1);
+        QCOMPARE(log.verticalScrollBar()->value(), log.verticalScrollBar()->maximum());
+    }
+
+    // A day of a busy server many times over: the kept text stays the size of the kept entries.
+    void theKeptTextStaysBounded() {
+        StatusLog log(nullptr, 100);
+        const std::string message(60, 'x');
+        const QByteArray out = StandardOutputOf([&] {
+            for (int i = 0; i < 10000; ++i) {
+                log.display(message);
+            }
+        });
+        QCOMPARE(out.count('\n'), 10000);  // standard output still gets every entry
+        QCOMPARE(log.entryCount(), std::size_t{100});
+        QCOMPARE(log.document()->blockCount(), 101);
+        QVERIFY(log.logText().size() < 100 * (message.size() + 40));
     }
 
     // Texts from the system (the time of day, a path) show as the system writes them; the server's

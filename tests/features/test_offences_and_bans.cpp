@@ -345,6 +345,32 @@ class TestOffencesAndBans : public QObject {
                  journal.c_str());
     }
 
+    // Players banned one after another who never come back: each new ban takes the ended ones
+    // out of the list and bans.txt, which hold the running bans only.
+    void endedBansGoAtTheNextBan() {
+        Moderated m("darn\r\n");
+        LoadedSettings& loaded = m.h.bot.loaded;
+        loaded.chat_swearbot_kickforbadnames = true;
+        loaded.chat_swearbot_banminutes = 10;
+        for (int i = 0; i < 5; ++i) {
+            if (i > 0) {
+                m.now += 4min;
+            }
+            m.h.bot.arrivals.OnPlayerJoin({static_cast<std::int16_t>(i), "Darn" + std::to_string(i),
+                                           "g" + std::to_string(i)});
+        }
+        // Banned at minutes 0, 4, 8, 12 and 16 for 10 minutes each: at 16 the first two have ended.
+        std::vector<std::string> guids;
+        for (const Ban& ban : m.h.bot.badWords.Bans().bans()) {
+            guids.push_back(ban.player.guid);
+        }
+        QCOMPARE(guids, (std::vector<std::string>{"g2", "g3", "g4"}));
+        const std::string file = ReadBytes(m.h.bot.badWords.Bans().path());
+        QVERIFY2(
+            file.find("\"g1\"") == std::string::npos && file.find("\"g2\"") != std::string::npos,
+            file.c_str());
+    }
+
     // bans.txt as an admin may leave it: a line that is no ban is reported and kept, an ended ban
     // is dropped at the start, and a line deleted by hand while the bot is stopped is gone.
     void bansFileAsAnAdminLeavesIt() {
