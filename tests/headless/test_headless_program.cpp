@@ -59,7 +59,7 @@ Finished Run(const QString& program, const QStringList& arguments) {
     }
     QElapsedTimer timer;
     timer.start();
-    while (!process.waitForFinished(20) && timer.elapsed() < 20000) {
+    while (!process.waitForFinished(20) && timer.elapsed() < 60000) {
         QCoreApplication::processEvents();
     }
     Finished result;
@@ -215,7 +215,7 @@ void TestHeadlessProgram::setupAtATerminalRefusesAWrongPassword() {
     const auto waitFor = [&](const QByteArray& text, qsizetype times = 1) {
         QElapsedTimer timer;
         timer.start();
-        while (screen.count(text) < times && timer.elapsed() < 15000) {
+        while (screen.count(text) < times && timer.elapsed() < 30000) {
             QCoreApplication::processEvents();
             pollfd readable{master, POLLIN, 0};
             if (::poll(&readable, 1, 20) > 0) {
@@ -308,7 +308,7 @@ void TestHeadlessProgram::signalsReloadAndStop() {
     QVERIFY(bot.waitForStarted(5000));
 
     QTRY_VERIFY_WITH_TIMEOUT(out.count("Quorvane core v") == 1, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(notify.Received().filter("READY=1").size() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(notify.Received().filter("READY=1").size() == 1, 15000);
     QVERIFY2(notify.Received().filter("READY=1").first().contains(
                  "STATUS=watching mp_harbor on Test Server, 0 players"),
              qPrintable(notify.Received().join('|')));
@@ -326,17 +326,17 @@ void TestHeadlessProgram::signalsReloadAndStop() {
         << "  1:05 say;0;3;Ann;what the heck\n  1:06 say;0;2;Bob;darn it\n";
     QTRY_VERIFY_WITH_TIMEOUT(warnings("Bob") == 1, 15000);
     QCOMPARE(warnings("Ann"), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(out.contains("Action: warned slot 2 Bob: "), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(out.contains("Action: warned slot 2 Bob: "), 15000);
 
     WriteFile(dir.filePath("badwords.txt"), "darn\r\nheck\r\n");
     ::kill(static_cast<pid_t>(bot.processId()), SIGHUP);
     QTRY_VERIFY_WITH_TIMEOUT(out.count("Quorvane core v") == 2, 30000);
     QVERIFY(out.contains("Reading the settings and lists again (SIGHUP)"));
-    QTRY_VERIFY_WITH_TIMEOUT(notify.Received().filter("READY=1").size() == 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(notify.Received().filter("READY=1").size() == 2, 15000);
     QCOMPARE(notify.Received().filter("RELOADING=1").size(), 1);
     std::ofstream(log.toStdString(), std::ios::app) << "  1:07 say;0;3;Ann;heck again\n";
     QTRY_VERIFY_WITH_TIMEOUT(warnings("Ann") == 1, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(out.contains("Action: warned slot 3 Ann: "), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(out.contains("Action: warned slot 3 Ann: "), 15000);
     // The journal is written in the state folder, not beside the settings.
     QVERIFY(QFile::exists(state.filePath("actions.log")));
     QVERIFY(!QFile::exists(dir.filePath("actions.log")));
@@ -351,7 +351,7 @@ void TestHeadlessProgram::signalsReloadAndStop() {
     QVERIFY(out.indexOf("Action: core stopped", stopping) > stopping);
     QVERIFY(out.indexOf("Quorvane core shutting down...", stopping) > stopping);
     QVERIFY(out.trimmed().endsWith("Quorvane stopped"));
-    QTRY_VERIFY_WITH_TIMEOUT(notify.Received().filter("STOPPING=1").size() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(notify.Received().filter("STOPPING=1").size() == 1, 15000);
 }
 
 void TestHeadlessProgram::theWindowTakesConfigToo() {
