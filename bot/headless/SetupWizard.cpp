@@ -22,14 +22,15 @@ class Wizard {
     // The answer, the current value for an empty one; nothing when input has ended.
     std::optional<std::string> Ask(const std::string& question, const std::string& current,
                                    bool secret = false) {
-        out_ << question;
-        if (!current.empty()) {
-            out_ << " [" << (secret ? std::string("keep the current one") : current) << "]";
-        }
-        out_ << ": " << std::flush;
         std::string line;
         {
+            // Off before the question shows: a password typed or pasted at once is never echoed.
             const TerminalEcho echo(!secret);
+            out_ << question;
+            if (!current.empty()) {
+                out_ << " [" << (secret ? std::string("keep the current one") : current) << "]";
+            }
+            out_ << ": " << std::flush;
             if (!std::getline(in_, line)) {
                 out_ << "\n";
                 return std::nullopt;
