@@ -180,7 +180,7 @@ void FrmFrontend::AttachBot(Bot* bot) {
                       *moderationPage_, *journalPage_},
         *document_, *pageCodePage_, *commandEditor_);
     connect(commandsPage_->txtResponse, &QLineEdit::textChanged, this, [this] { UpdateCaption(); });
-    OfferShippedLists(*badwordPage_, *bot,
+    OfferShippedLists(*badwordPage_, *moderationPage_, *bot,
                       QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
                       [this](const StatusText& msg) { display(msg); });
     // The pages show the files as they are, whatever the core does.

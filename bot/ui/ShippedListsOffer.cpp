@@ -6,38 +6,48 @@
 #include "bot/core/ShippedLists.h"
 #include "bot/core/TextFiles.h"
 #include "bot/ui/BadwordPage.h"
+#include "bot/ui/ModerationPage.h"
 #include "bot/ui/PageLayout.h"
 
 namespace quorvane {
 
-void OfferShippedLists(BadwordPage& page, Bot& bot, std::string programFolder,
-                       std::function<void(const StatusText&)> display) {
+namespace {
+
+// A list's bytes in the server's code page as a box shows them: one entry a line.
+QString ForBox(const std::string& bytes, const CodePage& codePage) {
+    QString box = FromBytes(bytes, codePage);
+    box.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return box.trimmed();
+}
+
+}  // namespace
+
+void OfferShippedLists(BadwordPage& page, ModerationPage& moderation, Bot& bot,
+                       std::string programFolder, std::function<void(const StatusText&)> display) {
     QObject::connect(
-        page.cmdShippedLists, &QPushButton::clicked, &page, [&page, &bot, programFolder, display] {
+        page.cmdShippedLists, &QPushButton::clicked, &page,
+        [&page, &moderation, &bot, programFolder, display] {
             const std::string folder = ShippedListsFolder(programFolder);
             if (folder.empty()) {
                 display("> The shipped lists are not installed beside the program");
                 return;
             }
             try {
-                StarterLists lists = ReadStarterLists(folder, bot.codePage);
+                const StarterLists lists = ReadStarterLists(folder, bot.codePage);
                 std::string joined;
                 for (const std::string& language : lists.languages) {
                     joined += (joined.empty() ? "" : ", ") + language;
                 }
-                QString box = FromBytes(lists.badWords, bot.codePage);
-                box.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-                page.txtBadwords->setPlainText(box.trimmed());
+                page.txtBadwords->setPlainText(ForBox(lists.badWords, bot.codePage));
                 display("Shipped bad words put in the list (" + joined + "); Apply saves them");
-                // The bad words reach their file with Apply, as every edit of the page does.
-                lists.badWords.clear();
-                const std::string allowFile =
-                    bot.settings.GetSetting(key::chat_swearbot_allowfile.name,
-                                            FixTrailingSlash(bot.programFolder()) +
-                                                key::chat_swearbot_allowfile.defaultValue);
-                if (!WriteStarterLists(lists, {}, allowFile).empty()) {
-                    display(StatusText("Shipped allowed words written to ") +
-                            StatusText::FromSystem(allowFile));
+                // The admin's own allowed words stay as they are.
+                if (moderation.txtAllowedWords->toPlainText().trimmed().isEmpty() &&
+                    !lists.allowWords.empty()) {
+                    moderation.txtAllowedWords->setPlainText(
+                        ForBox(lists.allowWords, bot.codePage));
+                    display(
+                        "Shipped allowed words put in the Moderation page's list; Apply saves "
+                        "them");
                 }
             } catch (const BotError& error) {
                 display("> The shipped lists could not be read (" + std::to_string(error.number()) +

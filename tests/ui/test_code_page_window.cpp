@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "bot/ui/BadwordPage.h"
+#include "bot/ui/ModerationPage.h"
 #include "bot/ui/MiscPage.h"
 #include "tests/support/BotHarness.h"
 
@@ -87,8 +88,8 @@ class TestCodePageWindow : public QObject {
     }
 
     // An empty list is offered the shipped lists: a click puts them in the box in the server's
-    // letters and writes the allowed words; Apply saves the list, and the filter then reads a
-    // word typed with the keyboard left in the English layout.
+    // letters and the allowed words in the moderation page's box; Apply saves both, and the filter
+    // then reads a word typed with the keyboard left in the English layout.
     void anEmptyListIsOfferedTheShippedLists() {
         BotHarness h;
         h.PrepareFolder({{"cod_codepage", "windows-1251"},
@@ -108,8 +109,8 @@ class TestCodePageWindow : public QObject {
         QVERIFY(lines.contains(QStringLiteral("*fuck*")));
         QVERIFY(lines.contains(QStringLiteral("бля*")));
         QVERIFY(!page.cmdShippedLists->isVisible());
-        const std::string allowed = ReadBytes(h.Path("allowwords.txt"));
-        QVERIFY(allowed.find("\xEA\xEE\xEC\xE0\xED\xE4*\r\n") != std::string::npos);  // команд*
+        QVERIFY(h.window.moderationPage().txtAllowedWords->toPlainText().split(u'\n').contains(
+            QStringLiteral("команд*")));
         QVERIFY(h.window.txtStatus().toPlainText().contains(
             QStringLiteral("Shipped bad words put in the list (English, Russian and Ukrainian)")));
 
@@ -122,6 +123,8 @@ class TestCodePageWindow : public QObject {
         QVERIFY(h.bot.switches.CoreActive);
         QVERIFY(ReadBytes(h.Path("badwords.txt")).find("\r\n\xE1\xEB\xFF*\r\n") !=
                 std::string::npos);  // бля*
+        QVERIFY(ReadBytes(h.Path("allowwords.txt")).find("\xEA\xEE\xEC\xE0\xED\xE4*\r\n") !=
+                std::string::npos);  // команд*
         QVERIFY(h.bot.badWords.ContainsBadWord(",kzzz"));
         QVERIFY(!h.bot.badWords.ContainsBadWord("\xEA\xEE\xEC\xE0\xED\xE4\xE0"));  // команда
     }
